@@ -1,0 +1,71 @@
+// Inside the device layer: the state that both backends share, and the
+// interface each backend implements. Tests use the headless controls below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device.h"
+
+// ---- Shared device state ----------------------------------------------------
+struct DeviceState {
+    uint8_t pixels[kScreenWidth * kScreenHeight];
+    uint8_t dac[256][3];  // 6-bit red, green, blue
+    bool dirty;           // screen or colour table changed since last present
+    bool graphicsOn;
+
+    // Host pointer as the backend last saw it, in screen pixels.
+    int hostX, hostY, hostButtons;
+    bool closeRequested;
+};
+
+extern DeviceState gDevice;
+
+void MarkScreenChanged();
+void PushKey(uint8_t code);
+void PushExtendedKey(uint8_t scanCode);
+void ClearKeys();
+
+// ---- Backends ---------------------------------------------------------------
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Shows the screen; false when there is nothing to show it on.
+    virtual bool Open() = 0;
+    virtual void Close() = 0;
+    // Brings host input up to date and presents the screen when it changed.
+    // mayWait: the caller is polling and may be held a few milliseconds when
+    // nothing new has happened, so that an idle loop does not burn a core.
+    virtual void Pump(bool mayWait) = 0;
+};
+
+enum class BackendKind { Window, Headless };
+void SelectBackend(BackendKind kind);
+BackendKind CurrentBackendKind();
+Backend& CurrentBackend();
+
+Backend& WindowBackend();
+Backend& HeadlessBackend();
+
+// ---- Headless controls (tests) ----------------------------------------------
+struct MouseState {
+    int x, y;     // screen pixels, as the host would report them
+    int buttons;  // bit 0 left, bit 1 right
+};
+
+// Resets the framebuffer, colour table, mouse driver, keys and script.
+void HeadlessReset();
+// Each mouse read takes the next queued state; when the queue is empty the
+// last state stays. A press, moves while held and a release are three states.
+void HeadlessQueueMouse(MouseState state);
+void HeadlessSetMouse(MouseState state);  // drops the queue, sets the state
+size_t HeadlessQueuedMouseStates();
+void HeadlessQueueKeys(const std::string& text);
+void HeadlessQueueExtendedKey(uint8_t scanCode);
+void HeadlessRequestClose();
+int HeadlessPolls();  // number of HostPoll calls so far
+
+std::vector<uint8_t> CaptureScreen();  // 640 x 480 indices
+// Writes the screen through the colour table as an RGB PNG.
+bool WriteScreenPng(const std::string& path);

@@ -1,0 +1,74 @@
+// The headless device: the same framebuffer and colour table with no window,
+// driven by scripted mouse states and keys.
+#include <cstring>
+#include <deque>
+
+#include "backend.h"
+
+namespace {
+
+class Headless final : public Backend {
+public:
+    bool Open() override { return true; }
+    void Close() override {}
+    void Pump(bool mayWait) override {
+        if (!mayWait) return;  // only mouse reads consume the script
+        ++reads;
+        if (!script.empty()) {
+            Apply(script.front());
+            script.pop_front();
+        }
+    }
+
+    static void Apply(MouseState s) {
+        gDevice.hostX = s.x;
+        gDevice.hostY = s.y;
+        gDevice.hostButtons = s.buttons;
+    }
+
+    std::deque<MouseState> script;
+    int reads = 0;
+};
+
+Headless headless;
+BackendKind selected = BackendKind::Window;
+
+}  // namespace
+
+Backend& HeadlessBackend() { return headless; }
+
+void SelectBackend(BackendKind kind) { selected = kind; }
+BackendKind CurrentBackendKind() { return selected; }
+Backend& CurrentBackend() { return selected == BackendKind::Headless ? headless : WindowBackend(); }
+
+void HeadlessReset() {
+    SelectBackend(BackendKind::Headless);
+    std::memset(&gDevice, 0, sizeof gDevice);
+    headless.script.clear();
+    headless.reads = 0;
+    ClearKeys();
+    MouseReset();
+}
+
+void HeadlessQueueMouse(MouseState state) { headless.script.push_back(state); }
+
+void HeadlessSetMouse(MouseState state) {
+    headless.script.clear();
+    Headless::Apply(state);
+}
+
+size_t HeadlessQueuedMouseStates() { return headless.script.size(); }
+
+void HeadlessQueueKeys(const std::string& text) {
+    for (unsigned char c : text) PushKey(c);
+}
+
+void HeadlessQueueExtendedKey(uint8_t scanCode) { PushExtendedKey(scanCode); }
+
+void HeadlessRequestClose() { gDevice.closeRequested = true; }
+
+int HeadlessPolls() { return headless.reads; }
+
+std::vector<uint8_t> CaptureScreen() {
+    return std::vector<uint8_t>(gDevice.pixels, gDevice.pixels + sizeof gDevice.pixels);
+}

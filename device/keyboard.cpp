@@ -1,0 +1,50 @@
+// The keyboard buffer: bytes as a PC BIOS hands them out, an extended key as
+// 0 followed by its scan code.
+#include "backend.h"
+
+namespace {
+
+constexpr int kBufferSize = 64;
+
+uint8_t buffer[kBufferSize];
+int head, count;
+
+}  // namespace
+
+void PushKey(uint8_t code) {
+    if (count == kBufferSize) return;  // a full buffer drops keys, as a BIOS does
+    buffer[(head + count) % kBufferSize] = code;
+    ++count;
+}
+
+void PushExtendedKey(uint8_t scanCode) {
+    if (count > kBufferSize - 2) return;
+    PushKey(0);
+    PushKey(scanCode);
+}
+
+void ClearKeys() { head = count = 0; }
+
+bool KeyPressed() {
+    CurrentBackend().Pump(false);
+    return count > 0;
+}
+
+uint8_t ReadKey() {
+    while (count == 0) {
+        if (CurrentBackendKind() == BackendKind::Headless) return 0;  // nothing scripted
+        CurrentBackend().Pump(true);
+    }
+    uint8_t code = buffer[head];
+    head = (head + 1) % kBufferSize;
+    --count;
+    return code;
+}
+
+void HostPoll() { CurrentBackend().Pump(true); }
+
+bool TakeCloseRequest() {
+    bool requested = gDevice.closeRequested;
+    gDevice.closeRequested = false;
+    return requested;
+}

@@ -31,7 +31,18 @@ bool PointerInRect(int16_t x, int16_t y, int16_t w, int16_t h) {
     return x <= Pointer.x && Pointer.x <= x + w && y <= Pointer.y && Pointer.y <= y + h;
 }
 
+// Handlers of the other event kinds (menus.cpp, editing.cpp).
+void TrackMenu(int16_t header);
+bool ClickToEdit(int16_t box);
+bool HandleEditingKey(uint8_t key);
+
 namespace {
+
+bool Responds(int16_t window, uint8_t enabled) { return enabled == 1 && window == Events.currentWindow; }
+
+void ParkCaret() {
+    if (Caret.x != kCaretParkedX) MoveCaret(kCaretParkedX, 0);
+}
 
 // The system window's close button: a press of the main window's title-bar
 // button, so that it takes the same path as Quit. Without such a button
@@ -51,11 +62,152 @@ bool TakeWindowClose() {
     return true;
 }
 
+bool ClickBoxHit(const ClickBoxRec& c) {
+    return Responds(c.window, c.enabled) &&
+           PointerInRect(c.x, c.y, c.width - (c.style == 2 ? 5 : 4), c.height - 3);
+}
+
+void PressClickBox(ClickBoxRec& c, int16_t code, bool held) {
+    EventCode = code;
+    c.clickX = static_cast<int16_t>(Pointer.x - c.x);
+    c.clickY = static_cast<int16_t>(Pointer.y - c.y);
+    if (held && c.style == 2)
+        PointerLimit(c.x + 2, c.y + 2, c.x + c.width - 5, c.y + c.height - 3);
+}
+
+void PressedLook(const PushButtonRec& b) {
+    HidePointer();
+    DrawRect(b.x + 2, b.y + 2, b.width - 3, b.height - 3, ToolkitColours.lightGrey);
+    GfxPutImage(b.x + 3, b.y + 3, Toolkit.stripBuffer, 0);
+    DrawSunken(b.x + 1, b.y + 1, b.width - 2, b.height - 2);
+    ShowPointer();
+}
+
+void RaisedLook(const PushButtonRec& b) {
+    HidePointer();
+    DrawRect(b.x + 2, b.y + 2, b.width - 4, b.height - 4, ToolkitColours.lightGrey);
+    GfxPutImage(b.x + 2, b.y + 2, Toolkit.stripBuffer, 0);
+    DrawRaised(b.x + 1, b.y + 1, b.width - 2, b.height - 2);
+    ShowPointer();
+}
+
+void PressPushButton(const PushButtonRec& b) {
+    HidePointer();
+    GfxGetImage(b.x + 2, b.y + 2, b.x + b.width - 3, b.y + b.height - 3, Toolkit.stripBuffer);
+    ShowPointer();
+    PressedLook(b);
+    bool pressed = true;
+    for (;;) {
+        PollPointer();
+        if (!Pointer.left) break;
+        bool inside = PointerInRect(b.x, b.y, b.width, b.height);
+        if (inside && !pressed) PressedLook(b);
+        if (!inside && pressed) RaisedLook(b);
+        pressed = inside;
+    }
+    if (PointerInRect(b.x, b.y, b.width, b.height)) EventCode = b.eventCode;
+    RaisedLook(b);
+}
+
+void DrawBoxImage(const CheckBoxRec& c, bool pressed) {
+    // Normal and pressed images: glyphs 2 and 3 when checked, 4 and 5 when not.
+    char glyph = static_cast<char>((c.checked == 1 ? 2 : 4) + (pressed ? 1 : 0));
+    HidePointer();
+    DrawGlyphs(c.x, c.y, std::string_view(&glyph, 1));
+    ShowPointer();
+}
+
+void PressCheckBox(CheckBoxRec& c) {
+    DrawBoxImage(c, true);
+    bool pressed = true;
+    for (;;) {
+        PollPointer();
+        if (!Pointer.left) break;
+        bool inside = PointerInRect(c.x, c.y, c.width, c.height);
+        if (inside != pressed) DrawBoxImage(c, inside);
+        pressed = inside;
+    }
+    if (PointerInRect(c.x, c.y, c.width, c.height)) c.checked = c.checked == 0 ? 1 : 0;
+    DrawBoxImage(c, false);
+    EventCode = c.eventCode;
+}
+
+// The left-button walk; true when a control took the press.
+bool WalkLeft() {
+    for (int i = 0; i <= ClickBoxTable.lastIndex; ++i) {
+        ClickBoxRec& c = ClickBoxTable[i];
+        if (!ClickBoxHit(c)) continue;
+        PressClickBox(c, c.leftCode, leftHeld);
+        return true;
+    }
+    for (int i = 0; i <= MenuHeaderTable.lastIndex; ++i) {
+        const MenuHeaderRec& h = MenuHeaderTable[i];
+        if (!Responds(h.window, h.enabled) || !PointerInRect(h.x, h.y, h.width, h.height)) continue;
+        TrackMenu(static_cast<int16_t>(i));
+        return true;
+    }
+    for (int i = 0; i <= PushButtonTable.lastIndex; ++i) {
+        const PushButtonRec& b = PushButtonTable[i];
+        if (!Responds(b.window, b.enabled) || !PointerInRect(b.x, b.y, b.width, b.height)) continue;
+        PressPushButton(b);
+        return true;
+    }
+    for (int i = 0; i <= CheckBoxTable.lastIndex; ++i) {
+        CheckBoxRec& c = CheckBoxTable[i];
+        if (!Responds(c.window, c.enabled) || !PointerInRect(c.x, c.y, c.width, c.height)) continue;
+        PressCheckBox(c);
+        return true;
+    }
+    for (int i = 0; i <= InputBoxTable.lastIndex; ++i)
+        if (ClickToEdit(static_cast<int16_t>(i))) return true;
+    return false;
+}
+
 }  // namespace
+
+bool InputBoxHit(const InputBoxRec& b) {
+    if (!Responds(b.window, b.enabled) || (b.kind != 1 && b.kind != 2)) return false;
+    return b.style == 1 ? PointerInRect(b.x, b.y, b.width, b.height + 19)
+                        : PointerInRect(b.x, b.y, b.width + b.captionWidth, b.height);
+}
 
 void PollEvent() {
     leftHeld = rightHeld = false;
     PollPointer();
     EventCode = kNoEvent;
     if (TakeWindowClose()) return;
+    if (!Events.editing) ParkCaret();
+
+    if (KeyPressed()) {
+        uint8_t key = ReadKey();
+        bool extended = key == 0;
+        if (extended) key = ReadKey();
+        Events.lastKey = key;
+        if (Events.editing && !extended && HandleEditingKey(key)) return;
+    }
+
+    if (Pointer.left) {
+        leftHeld = Events.leftWasDown;
+        Events.leftWasDown = true;
+        Events.editing = false;
+        ParkCaret();
+        if (WalkLeft()) return;
+    } else {
+        Events.leftWasDown = false;
+    }
+
+    PollPointer();
+    if (Pointer.right) {
+        rightHeld = Events.rightWasDown;
+        Events.rightWasDown = true;
+        for (int i = 0; i <= ClickBoxTable.lastIndex; ++i) {
+            ClickBoxRec& c = ClickBoxTable[i];
+            if (!ClickBoxHit(c)) continue;
+            PressClickBox(c, c.rightCode, rightHeld);
+            break;
+        }
+    } else {
+        Events.rightWasDown = false;
+        PointerFullRange();
+    }
 }

@@ -1,6 +1,7 @@
 // Frames, bevels and the stipple. (x, y, w, h) spans the corners (x, y) and
 // (x + w, y + h), both inclusive. These do not touch the pointer.
 #include "../device/device.h"
+#include "drawing.h"
 #include "toolkit.h"
 
 namespace {
@@ -11,6 +12,11 @@ void Line(int x1, int y1, int x2, int y2, uint8_t colour) {
 }
 
 }  // namespace
+
+void FillArea(int x1, int y1, int x2, int y2, uint8_t colour) {
+    GfxSetFill(1, colour);
+    GfxBar(x1, y1, x2, y2);
+}
 
 void DrawRect(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t colour) {
     Line(x, y, x + w, y, colour);

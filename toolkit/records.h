@@ -19,6 +19,10 @@ struct PString {
 
     PString() = default;
     PString(std::string_view s) { assign(s); }  // NOLINT: strings convert freely
+    PString& operator=(std::string_view s) {
+        assign(s);
+        return *this;
+    }
     void assign(std::string_view s) {
         length = static_cast<uint8_t>(s.size() < size_t(N) ? s.size() : size_t(N));
         std::memcpy(chars, s.data(), length);

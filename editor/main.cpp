@@ -1,0 +1,25 @@
+// tessary: a tile editor for Game Boy character tiles.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../device/device.h"
+#include "../device/runtime.h"
+#include "../xms/xms.h"
+#include "editor.h"
+
+int main(int argc, char** argv) {
+    try {
+        XmsInitUnit();
+        CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        startEditor(commandLine);
+        runMainLoop();
+        shutdownEditor();
+        return 0;
+    } catch (const ProgramEnd& end) {
+        GfxClose();
+        if (!end.line.empty()) std::printf("%s\n", end.line.c_str());
+        std::fflush(stdout);
+        return end.status;
+    }
+}

@@ -1,0 +1,152 @@
+// Reading and writing tile files, and the file order of 32 x 32 tiles: each
+// tile is stored as sixteen 8 x 8 blocks, left to right, then top to bottom.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../device/device.h"
+#include "../toolkit/toolkit.h"
+#include "editor.h"
+#include "tile_file.h"
+#include "tile_store.h"
+
+namespace {
+
+// The pixel part is read here first, so that a file that fails half way
+// leaves the bank as it was.
+uint8_t staging[kTileBankSize];
+
+bool ReadAll(int fd, uint8_t* buffer, size_t length) {
+    while (length > 0) {
+        ssize_t n = read(fd, buffer, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buffer += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const uint8_t* buffer, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, buffer, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buffer += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies 8-byte rows of every 32 x 32 tile from one order to the other.
+void Reorder(bool toDisk) {
+    for (int n = 0; n < 16; ++n) {
+        uint8_t* tile = TileBank + 1024 * n;
+        std::memcpy(scratchTile, tile, 1024);
+        for (int s = 0; s < 16; ++s) {
+            for (int k = 0; k < 8; ++k) {
+                int memory = 256 * (s / 4) + 32 * k + 8 * (s % 4);
+                int disk = 64 * s + 8 * k;
+                std::memcpy(tile + (toDisk ? disk : memory), scratchTile + (toDisk ? memory : disk), 8);
+            }
+        }
+    }
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t CreationMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string StripTileExtension(std::string_view name) {
+    size_t stop = name.size() >= 4 ? name.size() - 4 : 0;
+    for (size_t i = name.size(); i > stop; --i)
+        if (name[i - 1] == '.') return std::string(name.substr(0, i - 1));
+    return std::string(name);
+}
+
+void ToDiskOrder() { Reorder(true); }
+void FromDiskOrder() { Reorder(false); }
+
+bool LoadTileFile(std::string_view name) {
+    std::string path(name);
+    if (!FileExists(path)) {
+        path = StripTileExtension(name) + ".til";
+        if (!FileExists(path)) return false;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint8_t palette[kPaletteBytes];
+    struct stat st{};
+    bool ok = fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kPaletteBytes);
+    size_t pixels = 0;
+    if (ok) {
+        pixels = static_cast<size_t>(st.st_size) - kPaletteBytes;
+        if (pixels > kTileBankSize) pixels = kTileBankSize;  // only what fits
+        ok = ReadAll(fd, palette, kPaletteBytes) && ReadAll(fd, staging, pixels);
+    }
+    close(fd);
+    if (!ok) return false;
+
+    std::memcpy(TileBank, staging, pixels);
+    if (EditorState.geometryMode == 2) FromDiskOrder();
+    PortOut(kDacWriteIndexPort, 0);
+    for (uint8_t v : palette) PortOut(kDacDataPort, v);
+    EditorState.fileName = path;
+    return true;
+}
+
+bool SaveTileFile(std::string_view name) {
+    uint8_t palette[kPaletteBytes];
+    PortOut(kDacReadIndexPort, 0);
+    for (uint8_t& v : palette) v = PortIn(kDacDataPort);
+
+    // Write beside the real file (through a symbolic link, if any) and
+    // rename over it, so that a failed save leaves the old file whole.
+    std::string target(name);
+    if (target.empty()) return false;
+    mode_t mode = CreationMode();
+    struct stat st{};
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        // A file that may not be written is refused, as DOS refused it.
+        if (access(target.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+        char resolved[PATH_MAX];
+        if (realpath(target.c_str(), resolved)) target = resolved;
+        mode = st.st_mode & 07777;
+    }
+    std::string temporary = DirectoryOf(target) + "/.tessary-save-XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+
+    const TileGeometry& g = EditorState.geometry;
+    size_t pixels = static_cast<size_t>(g.tileWidth) * g.tileHeight * g.tileCount;
+    bool ok = WriteAll(fd, palette, kPaletteBytes);
+    if (EditorState.geometryMode == 2) ToDiskOrder();
+    ok = ok && WriteAll(fd, TileBank, pixels);
+    if (EditorState.geometryMode == 2) FromDiskOrder();
+    ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    EditorState.modified = false;
+    EditorState.fileName = name;
+    return true;
+}

@@ -1,0 +1,17 @@
+// The tile file: a 768-byte colour table, then one byte per pixel.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+constexpr uint32_t kPaletteBytes = 768;
+
+// False, with nothing changed, when neither the name nor the name with its
+// extension replaced by ".til" names a file that can be read in full.
+bool LoadTileFile(std::string_view name);
+// False when the file could not be written safely; whatever was on disk
+// under the name stays as it was, and so does `modified`.
+bool SaveTileFile(std::string_view name);
+std::string StripTileExtension(std::string_view name);
+void ToDiskOrder();
+void FromDiskOrder();

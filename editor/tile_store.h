@@ -1,0 +1,30 @@
+// The tile bank, the work tile and the editor's other tile buffers.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kTileBankSize = 64513;
+constexpr uint32_t kTileBufferSize = 4096;
+constexpr uint32_t kTilePixelBytes = 16384;  // the tiles of every geometry
+
+extern uint8_t* TileBank;      // kTileBankSize bytes from the heap
+extern uint8_t* previewImage;  // a ScreenImage of the 2x preview (at most 64 x 64)
+extern uint8_t WorkTile[kTileBufferSize];
+extern uint8_t scratchTile[kTileBufferSize];
+extern uint8_t clipboardTile[kTileBufferSize];
+
+void selectTile(int16_t index, bool writeBack);
+void setPixel(int16_t x, int16_t y, int16_t colour);
+int16_t getPixel(int16_t x, int16_t y);
+void clearTile();
+
+// Tile views: the edit grid, the 2x preview and the 3x3 preview. They are
+// areas of the main window and are drawn once it has its edit grid.
+extern int16_t editGrid;  // click box index; -1 until the main window is built
+void redrawTileViews();
+void refreshTiledPreview();
+void showPixel(int16_t x, int16_t y, uint8_t colour);
+
+// The main window's tile-number box; -1 until the main window is built.
+extern int16_t tileNumberBox;
+void showTileNumber(int16_t index);

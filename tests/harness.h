@@ -1,0 +1,72 @@
+// Shared set-up for tests on the headless device.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/data.h"
+#include "device/backend.h"
+#include "device/device.h"
+#include "device/runtime.h"
+#include "toolkit/toolkit.h"
+#include "xms/xms.h"
+#include "xms/xms_driver.h"
+
+// A fresh machine: headless screen, empty heap, a new extended-memory driver
+// of the default size, a mouse.
+inline void FreshMachine() {
+    unsetenv("TESSARY_XMS_KB");
+    unsetenv("TESSARY_MOUSE");
+    HeadlessReset();
+    HeapReset();
+    XmsDriverReset();
+    Toolkit = {};
+}
+
+// The toolkit started on a fresh machine, stopped again at the end.
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshMachine();
+        ToolkitStart(2, kGlyphSet, nullptr, "VESA");
+    }
+    void TearDown() override { ToolkitStop(); }
+};
+
+inline int Pixel(int x, int y) { return GfxGetPixel(x, y); }
+
+// Runs f and returns the ProgramEnd it threw; fails the test if none.
+template <typename F>
+ProgramEnd ExpectEnd(F&& f) {
+    try {
+        f();
+    } catch (const ProgramEnd& end) {
+        return end;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return {"", -1};
+}
+
+// A temporary directory removed at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/tessary-test-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline std::string ScreenshotPath(const std::string& name) {
+    std::string dir = TEST_OUTPUT_DIR;
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    return dir + "/" + name + ".png";
+}

@@ -1,0 +1,132 @@
+// Typing into input boxes, moving between them with Tab, and the two spin
+// handlers that step a numeric box's value.
+#include <cctype>
+#include <string>
+
+#include "../device/device.h"
+#include "input_geometry.h"
+#include "toolkit.h"
+
+bool InputBoxHit(const InputBoxRec& box);  // events.cpp
+
+namespace {
+
+constexpr uint8_t kEnter = 13, kBackspace = 8, kTab = 9, kEscape = 27;
+
+void MoveCaretToEnd(int16_t box, int16_t y) { MoveCaret(InputEndOfTextX(InputBoxTable[box]), y); }
+
+int16_t CaretYOf(int16_t box) { return static_cast<int16_t>(InputGeometryOf(InputBoxTable[box]).textY); }
+
+int16_t NextFocusBox(int16_t from) {
+    int count = InputBoxTable.lastIndex + 1;
+    for (int step = 1; step <= count; ++step) {
+        int16_t i = static_cast<int16_t>((from + step) % count);
+        const InputBoxRec& b = InputBoxTable[i];
+        if (b.enabled == 1 && (b.kind == 1 || b.kind == 2) && b.window == Events.currentWindow) return i;
+    }
+    return from;
+}
+
+// The run time's integer conversion: leading blanks, an optional sign, then
+// decimal digits or "$" and hexadecimal digits, nothing after.
+bool ParseInteger(std::string_view text, int32_t& value) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == text.size()) return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        int c = static_cast<unsigned char>(text[i]);
+        int digit = std::isdigit(c) ? c - '0' : (base == 16 && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        v = v * base + digit;
+        if (v > int64_t(INT32_MAX) + 1) return false;
+    }
+    v = negative ? -v : v;
+    if (v > INT32_MAX || v < INT32_MIN) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+void Spin(bool up) {
+    int16_t box = EventOwnerTable[EventCode - kFirstAutoCode];
+    InputBoxRec& b = InputBoxTable[box];
+    int32_t value;
+    if (!ParseInteger(b.text, value)) return;
+    if (up) {
+        if (value > static_cast<int16_t>(b.maximum - b.step)) return;
+        value += b.step;
+    } else {
+        if (static_cast<int16_t>(b.minimum + b.step) > value) return;
+        value -= b.step;
+    }
+    CaretOff();
+    while (!b.text.empty()) {
+        Events.lastRemovedChar = b.text.removeLast();
+        EraseInputChar(box, Events.lastRemovedChar);
+    }
+    for (char c : std::to_string(value)) {
+        if (TextWidth(b.text) + 19 >= b.width) break;
+        b.text.append(c);
+        DrawInputChar(box);
+    }
+    MoveCaret(static_cast<int16_t>(b.x + b.captionWidth + TextWidth(b.text) + 4), static_cast<int16_t>(b.y + 3));
+}
+
+}  // namespace
+
+// A press on an input box: editing starts when the button comes up inside.
+bool ClickToEdit(int16_t box) {
+    const InputBoxRec& b = InputBoxTable[box];
+    if (!InputBoxHit(b)) return false;
+    do {
+        PollPointer();
+    } while (Pointer.left);
+    if (!InputBoxHit(b)) return false;
+    Events.editing = true;
+    Events.editedBox = box;
+    MoveCaretToEnd(box, CaretYOf(box));
+    return true;
+}
+
+// A key while a box is edited; true when it ends the call (Enter).
+bool HandleEditingKey(uint8_t key) {
+    int16_t box = Events.editedBox;
+    InputBoxRec& b = InputBoxTable[box];
+    switch (key) {
+    case kEnter:
+        EventCode = b.eventCode;
+        MoveCaret(kCaretParkedX, 0);
+        Events.editing = false;
+        return true;
+    case kBackspace:
+        if (b.text.empty()) return false;
+        Events.lastRemovedChar = b.text.removeLast();
+        EraseInputChar(box, Events.lastRemovedChar);
+        MoveCaretToEnd(box, Caret.y);
+        return false;
+    case kTab:
+        CaretOff();
+        Events.editedBox = NextFocusBox(box);
+        MoveCaretToEnd(Events.editedBox, CaretYOf(Events.editedBox));
+        return false;
+    case kEscape:
+        return false;
+    default:
+        if (TextWidth(b.text) + 19 < b.width && b.text.append(static_cast<char>(key))) {
+            CaretOff();
+            DrawInputChar(box);
+            MoveCaretToEnd(box, Caret.y);
+        }
+        return false;
+    }
+}
+
+void SpinDown() { Spin(false); }
+void SpinUp() { Spin(true); }

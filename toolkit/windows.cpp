@@ -1,0 +1,116 @@
+// The main window and dialog boxes. A dialog box saves the screen beneath it
+// in six 640 x 80 strips of extended memory and opens a scope of controls
+// that closing it drops again.
+#include "../device/device.h"
+#include "../device/runtime.h"
+#include "../xms/xms.h"
+#include "drawing.h"
+#include "toolkit.h"
+
+namespace {
+
+constexpr int kStrips = 6;
+constexpr int kStripRows = 80;
+constexpr char kDocumentIcon[] = "\x17";  // glyph 23
+
+bool IsMainKind(int16_t kind) { return kind == 1 || kind == 4; }
+
+[[noreturn]] void StopWith(std::string_view message) {
+    ToolkitStop();
+    EndProgram(std::string(message), 0);
+}
+
+void DrawFramedWindow(const WindowRec& w) {
+    FillArea(w.x, w.y, w.x + w.width - 1, w.y + w.height - 1, ToolkitColours.darkBlue);
+    FillArea(w.x + 5, w.y + 20, w.x + w.width - 6, w.y + w.height - 6, ToolkitColours.lightGrey);
+    DrawRect(w.x, w.y, w.width - 1, w.height - 1, ToolkitColours.darkGrey);
+    GfxSetColour(ToolkitColours.darkGrey);
+    GfxLine(w.x + 5, w.y + 20, w.x + w.width - 6, w.y + 20);
+    DrawText(w.x + 15, w.y + 3, w.caption, ToolkitColours.white);
+}
+
+void Store(WindowRec& w, int16_t kind, int16_t x, int16_t y, int16_t width, int16_t height,
+           std::string_view caption) {
+    w.x = x;
+    w.y = y;
+    w.width = width;
+    w.height = height;
+    w.kind = kind;
+    w.caption = caption;
+    w.active = 1;
+}
+
+}  // namespace
+
+int16_t OpenWindow(int16_t kind, int16_t x, int16_t y, int16_t width, int16_t height, std::string_view caption,
+                   int16_t titleCode) {
+    int16_t index = RegisterEntry(WindowTable);
+    WindowRec& w = WindowTable[index];
+    bool main = IsMainKind(kind);
+    if (main ? width > Toolkit.maxX : width > 639 || height > 479) InternalError(1);
+
+    if (main) {
+        w.kind = 0;
+        for (int i = 0; i <= index; ++i)
+            if (IsMainKind(WindowTable[i].kind)) StopWith("Error: You can't have more that one main window");
+        HidePointer();
+        Store(w, kind, x, y, width, height, caption);
+        Events.currentWindow = index;
+        if (kind == 1) {
+            DrawFramedWindow(w);
+        } else {
+            FillArea(x, y, x + width - 1, y + height - 1, ToolkitColours.lightGrey);
+            AddPushButton(index, 2, 3, 3, 19, 19, kDocumentIcon, titleCode);
+            FillArea(x + 22, y + 4, x + width - 4, y + 21, ToolkitColours.darkBlue);
+            DrawRaised(x, y, width - 1, height - 1);
+            DrawSunken(x + 3, y + 3, width - 6, height - 6);
+            GfxSetColour(ToolkitColours.darkGrey);
+            GfxLine(x + 5, y + 21, x + width - 4, y + 21);
+            DrawText(x + 30, y + 4, w.caption, ToolkitColours.white);
+        }
+        ShowPointer();
+        return index;
+    }
+
+    ForEachTable([](auto& table) { table.savedLastIndex = table.lastIndex; });
+    WindowTable.savedLastIndex = static_cast<int16_t>(index - 1);
+    w.kind = kind;
+    if (!IsMainKind(WindowTable[Events.currentWindow].kind))
+        StopWith("Error: You can't have more that one dialog box");
+
+    HidePointer();
+    if (kind == 3) {
+        x = static_cast<int16_t>((Toolkit.maxX - width) / 2);
+        y = static_cast<int16_t>((Toolkit.maxY - height) / 2);
+    }
+    for (int n = 0; n < kStrips; ++n) {
+        GfxGetImage(x, y + kStripRows * n, x + width, y + kStripRows * n + kStripRows - 1, Toolkit.stripBuffer);
+        if (!XmsStore(Toolkit.stripBuffer, kStripImageSize, Toolkit.stripStoreHandle, n * kStripImageSize)) {
+            ToolkitStop();
+            EndProgram("", 0);
+        }
+    }
+    Store(w, kind, x, y, width, height, caption);
+    Events.currentWindow = index;
+    DrawFramedWindow(w);
+    ShowPointer();
+    return index;
+}
+
+void CloseDialog() {
+    if (IsMainKind(WindowTable[Events.currentWindow].kind)) return;
+    const WindowRec d = WindowTable[Events.currentWindow];
+    for (int i = 0; i <= WindowTable.lastIndex; ++i)
+        if (IsMainKind(WindowTable[i].kind)) Events.currentWindow = static_cast<int16_t>(i);
+
+    HidePointer();
+    for (int n = 0; n < kStrips; ++n) {
+        if (!XmsFetch(Toolkit.stripStoreHandle, n * kStripImageSize, kStripImageSize, Toolkit.stripBuffer)) {
+            ToolkitStop();
+            EndProgram("", 0);
+        }
+        GfxPutImage(d.x, d.y + kStripRows * n, Toolkit.stripBuffer, 0);
+    }
+    ShowPointer();
+    ForEachTable([](auto& table) { table.lastIndex = table.savedLastIndex; });
+}

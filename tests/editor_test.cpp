@@ -40,11 +40,7 @@ protected:
         FreshMachine();
         startEditor({mode, {}});
     }
-    void TearDown() override {
-        testing::internal::CaptureStdout();
-        shutdownEditor();
-        testing::internal::GetCapturedStdout();
-    }
+    void TearDown() override { ShutdownQuietly(); }
 };
 
 TEST_F(TileBankTest, SelectTileWritesBackOnlyWhenAsked) {

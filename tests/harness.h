@@ -11,6 +11,7 @@
 #include "device/backend.h"
 #include "device/device.h"
 #include "device/runtime.h"
+#include "editor/editor.h"
 #include "toolkit/toolkit.h"
 #include "xms/xms.h"
 #include "xms/xms_driver.h"
@@ -35,6 +36,13 @@ protected:
     }
     void TearDown() override { ToolkitStop(); }
 };
+
+// Ends an editor that a test started, swallowing the number it prints.
+inline void ShutdownQuietly() {
+    testing::internal::CaptureStdout();
+    if (Toolkit.started) shutdownEditor();
+    testing::internal::GetCapturedStdout();
+}
 
 inline int Pixel(int x, int y) { return GfxGetPixel(x, y); }
 

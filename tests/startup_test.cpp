@@ -138,9 +138,7 @@ TEST_F(StartupTest, ShadesReplaceTheFirstFourColoursOfTheDefaultTable) {
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({42, 0, 0})) << "default table entry 4";
     DacRead(255, r, g, b);
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({45, 3, 45}));
-    testing::internal::CaptureStdout();
-    shutdownEditor();
-    testing::internal::GetCapturedStdout();
+    ShutdownQuietly();
 }
 
 }  // namespace

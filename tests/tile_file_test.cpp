@@ -50,11 +50,7 @@ protected:
         FreshMachine();
         startEditor({mode, {}});
     }
-    void TearDown() override {
-        testing::internal::CaptureStdout();
-        if (Toolkit.started) shutdownEditor();
-        testing::internal::GetCapturedStdout();
-    }
+    void TearDown() override { ShutdownQuietly(); }
     std::vector<uint8_t> Bank(size_t n = kTilePixelBytes) { return {TileBank, TileBank + n}; }
     TempDir dir;
 };

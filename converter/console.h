@@ -1,0 +1,31 @@
+// The text console: an 80x25 screen that can be cleared and written at a
+// column and row (from 1), standing in for the DOS text screen.
+//
+// On a terminal the screen is mirrored there with cursor positioning, at a
+// bounded rate and once more at the end. Otherwise nothing is written while
+// the program runs and ConsoleFinish writes the final screen as plain text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+constexpr int kConsoleColumns = 80;
+constexpr int kConsoleRows = 25;
+constexpr int kRefreshIntervalMs = 40;
+
+// outputFd receives everything; terminal chooses the mirroring mode.
+void ConsoleStart(int outputFd, bool terminal);
+void ConsoleClear();
+void ConsoleGotoXY(int column, int row);
+// Writes at the cursor; wraps at the right edge and scrolls at the bottom.
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteLine(std::string_view text = {});
+void ConsoleWriteAt(int column, int row, std::string_view text);
+void ConsoleWriteNumberAt(int column, int row, int value);
+// Brings the output up to date and, when given, writes the report line below
+// the screen text.
+void ConsoleFinish(std::string_view report);
+
+// The screen as plain text: trailing blanks and trailing empty rows dropped,
+// each row ended by a line feed.
+std::string ConsoleText();

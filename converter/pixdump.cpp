@@ -1,0 +1,100 @@
+#include "pixdump.h"
+
+#include <cstdint>
+
+#include "blocks.h"
+#include "console.h"
+#include "files.h"
+#include "names.h"
+#include "numbers.h"
+#include "runstop.h"
+
+namespace {
+
+// Screen places of the block display.
+constexpr int kPixelColumn = 1, kPlane0Column = 21, kPlane1Column = 41, kPixelRow = 5;
+constexpr int kLowByteColumn = 28, kHighByteColumn = 48, kRowByteRow = 15;
+
+void ShowBlock(BlockRec& block) {
+    SplitPlanes(block);
+    for (int r = 0; r < kBlockSide; ++r) {
+        for (int c = 0; c < kBlockSide; ++c) {
+            int i = r * kBlockSide + c;
+            ConsoleWriteNumberAt(kPixelColumn + c, kPixelRow + r, block.pixels[i]);
+            ConsoleWriteNumberAt(kPlane0Column + c, kPixelRow + r, block.plane0[i]);
+            ConsoleWriteNumberAt(kPlane1Column + c, kPixelRow + r, block.plane1[i]);
+        }
+    }
+    BuildRowBytes(block);
+    for (int r = 0; r < kBlockSide; ++r) {
+        ConsoleWriteNumberAt(kLowByteColumn, kRowByteRow + r, block.rowBytes[2 * r]);
+        ConsoleWriteNumberAt(kHighByteColumn, kRowByteRow + r, block.rowBytes[2 * r + 1]);
+    }
+}
+
+void Convert(const std::string& inputName, int16_t start, int16_t end) {
+    InputFileRec input{};
+    OpenInput(input, inputName);
+    PositionInput(input, BlockPosition(start));
+
+    OutputFileRec output{};
+    try {
+        CreateOutput(output, OutputNameFor(inputName));
+        WriteOutputLine(output, ";This file was produced using PIXDUMP v0.1");
+        WriteOutputLine(output, ";*****************************************");
+        WriteOutputLine(output, "");
+        int count = (end - start + 1) * kRowBytesPerBlock;
+        WriteOutputLine(output, LabelFor(inputName) + ": .dw " + std::to_string(count));
+        BlockRec block{};
+        for (int n = start; n <= end; ++n) {
+            ReadInput(input, block.pixels, kBlockBytes);
+            ShowBlock(block);
+            WriteOutputLine(output, DbLine(block));
+        }
+        CloseOutput(output);
+    } catch (...) {
+        AbandonOutput(output);
+        throw;
+    }
+    CloseInput(input);
+}
+
+}  // namespace
+
+void Pixdump(const PixdumpOptions& options) {
+    ConsoleClear();
+    ConsoleWriteLine("PIXDUMP v1.0 - tile file to Game Boy assembler data");
+    ConsoleWriteLine("usage: pixdump file[.til] first-block last-block");
+    ConsoleWriteLine();
+
+    if (options.argumentCount < 1) {
+        ConsoleWriteLine("need a .til file!!!");
+        return;
+    }
+    std::string inputName = CutName(options.tileFile);
+    if (!FilePresent(inputName)) {
+        inputName = CutName(inputName + ".til");
+        if (!FilePresent(inputName)) {
+            ConsoleWriteLine("arrrrgh, can't find the file!!");
+            ConsoleWriteLine();
+            return;
+        }
+    }
+    if (options.argumentCount < 3) {
+        ConsoleWriteLine("arrrgh.. gimme a range already!!!");
+        ConsoleWriteLine();
+        return;
+    }
+    int16_t start = 0, end = 0;
+    if (!ParseRangeNumber(options.rangeStart, start)) {
+        ConsoleWriteLine("your first range number is stuffed..");
+        ConsoleWriteLine();
+        return;
+    }
+    if (!ParseRangeNumber(options.rangeEnd, end)) {
+        ConsoleWriteLine("your second range number is stuffed..");
+        ConsoleWriteLine();
+        return;
+    }
+    Convert(inputName, start, end);
+}

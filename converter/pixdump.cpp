@@ -15,8 +15,7 @@ namespace {
 constexpr int kPixelColumn = 1, kPlane0Column = 21, kPlane1Column = 41, kPixelRow = 5;
 constexpr int kLowByteColumn = 28, kHighByteColumn = 48, kRowByteRow = 15;
 
-void ShowBlock(BlockRec& block) {
-    SplitPlanes(block);
+void ShowBlock(const BlockRec& block) {
     for (int r = 0; r < kBlockSide; ++r) {
         for (int c = 0; c < kBlockSide; ++c) {
             int i = r * kBlockSide + c;
@@ -25,7 +24,6 @@ void ShowBlock(BlockRec& block) {
             ConsoleWriteNumberAt(kPlane1Column + c, kPixelRow + r, block.plane1[i]);
         }
     }
-    BuildRowBytes(block);
     for (int r = 0; r < kBlockSide; ++r) {
         ConsoleWriteNumberAt(kLowByteColumn, kRowByteRow + r, block.rowBytes[2 * r]);
         ConsoleWriteNumberAt(kHighByteColumn, kRowByteRow + r, block.rowBytes[2 * r + 1]);
@@ -48,6 +46,8 @@ void Convert(const std::string& inputName, int16_t start, int16_t end) {
         BlockRec block{};
         for (int n = start; n <= end; ++n) {
             ReadInput(input, block.pixels, kBlockBytes);
+            SplitPlanes(block);
+            BuildRowBytes(block);
             ShowBlock(block);
             WriteOutputLine(output, DbLine(block));
         }

@@ -1,0 +1,168 @@
+#include "pixdump_harness.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char*> ArgVector(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int WaitStatus(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string DrainFd(int fd) {
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) out.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else break;  // end of file, or EIO once the terminal's other side is closed
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string MakeScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "pixdump-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+void RemoveTree(const std::string& path) {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const std::string& path) {
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+bool Exists(const std::string& path) { return fs::exists(path); }
+
+std::vector<std::string> ListTree(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(entry.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<uint8_t> TileFile(const std::vector<std::vector<uint8_t>>& blocks) {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 768; ++i) bytes.push_back(static_cast<uint8_t>(i % 64));
+    for (const auto& block : blocks) bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
+RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    std::string program = PIXDUMP_BINARY;
+    std::vector<char*> argv = ArgVector(program, args);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    RunResult result;
+    result.output = DrainFd(pipeFds[0]);
+    close(pipeFds[0]);
+    result.status = WaitStatus(pid);
+    return result;
+}
+
+RunResult RunPixdumpOnTerminal(const std::string& dir, const std::vector<std::string>& args) {
+    std::string program = PIXDUMP_BINARY;
+    std::vector<char*> argv = ArgVector(program, args);
+    struct winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    RunResult result;
+    result.output = DrainFd(master);
+    close(master);
+    result.status = WaitStatus(pid);
+    return result;
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    size_t begin = 0;
+    while (begin <= rest.size()) {
+        size_t end = rest.find(':', begin);
+        if (end == std::string::npos) end = rest.size();
+        std::string candidate = rest.substr(begin, end - begin) + "/" + program;
+        if (end > begin && access(candidate.c_str(), X_OK) == 0) return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+int RunTool(const std::string& dir, const std::vector<std::string>& argv, std::string& errors) {
+    if (argv.empty() || !OnPath(argv[0])) return 127;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    std::vector<char*> args = ArgVector(argv[0], {argv.begin() + 1, argv.end()});
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string output = DrainFd(pipeFds[0]);
+    close(pipeFds[0]);
+    int status = WaitStatus(pid);
+    if (status != 0) errors += output;
+    return status;
+}

@@ -1,0 +1,36 @@
+// Runs the real pixdump binary in a scratch folder and reads what it left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int status;          // exit status, or -1 when it did not exit normally
+    std::string output;  // everything written to standard output
+};
+
+// A fresh empty folder, removed with everything in it by RemoveTree.
+std::string MakeScratchDir();
+void RemoveTree(const std::string& path);
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
+bool Exists(const std::string& path);
+// Every file and folder below dir, as paths relative to it, sorted.
+std::vector<std::string> ListTree(const std::string& dir);
+
+// A tile file: 768 colour-table bytes (i % 64) and the given blocks.
+std::vector<uint8_t> TileFile(const std::vector<std::vector<uint8_t>>& blocks);
+
+// Runs pixdump with the arguments in dir, standard output into a pipe.
+RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& args);
+// The same on a pseudo-terminal of 80x25; output holds the raw bytes.
+RunResult RunPixdumpOnTerminal(const std::string& dir, const std::vector<std::string>& args);
+
+// Runs a program found on PATH with its output discarded unless it fails,
+// in which case the output goes to errors. Returns the exit status, 127 when
+// the program was not found.
+int RunTool(const std::string& dir, const std::vector<std::string>& argv, std::string& errors);
+bool OnPath(const std::string& program);

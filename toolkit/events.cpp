@@ -46,8 +46,14 @@ void ParkCaret() {
 
 // The system window's close button: a press of the main window's title-bar
 // button, so that it takes the same path as Quit. Without such a button
-// there is nothing to ask, and the loop simply ends.
+// there is nothing to ask, and the loop simply ends. While a dialog box is
+// open that button does not respond, so the request waits for it to close:
+// a Quit in the middle of a dialog would open a second one.
 bool TakeWindowClose() {
+    if (WindowTable.lastIndex >= 0) {
+        int16_t kind = WindowTable[Events.currentWindow].kind;
+        if (kind != 1 && kind != 4) return false;
+    }
     if (!TakeCloseRequest()) return false;
     for (int i = 0; i <= WindowTable.lastIndex; ++i) {
         if (WindowTable[i].kind != 4) continue;

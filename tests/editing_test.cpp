@@ -1,0 +1,302 @@
+// Input editing through the event loop: click to edit, the editing keys,
+// Tab between boxes, and the spin buttons pressed like any push button.
+#include <string>
+
+#include "scripted_input.h"
+
+namespace {
+
+class EditingTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        main = OpenWindow(4, 0, 0, 639, 479, "Tiles", 99);
+        name = AddInputBox(main, 1, 1, 25, 40, 365, 22, "File name:", "", 0, 0, 0, 0, 50);
+        spinOnly = AddInputBox(main, 2, 3, 25, 120, 31, 21, "G:", "10", 0, 63, 2, 0, 30000);
+        display = AddInputBox(main, 2, 4, 25, 160, 100, 21, "Tile:", "0", 0, 0, 0, 0, 30000);
+        red = AddInputBox(main, 2, 2, 25, 200, 31, 21, "R:", "61", 0, 63, 2, 0, 51);
+        off = AddInputBox(main, 1, 1, 25, 260, 200, 22, "Off:", "", 0, 0, 0, 0, 52);
+        DisableControl(kKindInputBox, off);
+    }
+    // A spot on the text field, clear of any spin button.
+    static Spot OnField(int16_t box) {
+        const InputBoxRec& b = InputBoxTable[box];
+        return b.style == 1 ? Spot{b.x + 20, b.y + 30} : Spot{b.x + b.captionWidth + 10, b.y + 8};
+    }
+    static void Edit(int16_t box) {
+        ClickAt(OnField(box));
+        ASSERT_TRUE(Events.editing);
+        ASSERT_EQ(Events.editedBox, box);
+    }
+    static void Key(const std::string& keys) {
+        HeadlessQueueKeys(keys);
+        PollEvent();
+    }
+    static std::string TextOf(int16_t box) { return std::string(std::string_view(InputBoxTable[box].text)); }
+    static void ExpectCaretAtEnd(int16_t box) {
+        const InputBoxRec& b = InputBoxTable[box];
+        EXPECT_EQ(Caret.x, b.x + (b.style == 2 ? b.captionWidth : 0) + TextWidth(b.text) + 4);
+        EXPECT_EQ(Caret.y, b.style == 1 ? b.y + 22 : b.y + 3);
+    }
+
+public:
+    int16_t main = -1, name = -1, spinOnly = -1, display = -1, red = -1, off = -1;
+};
+
+struct ClickCase {
+    const char* name;
+    int16_t EditingTest::*box;
+    Spot pressOffset;    // from the box's x, y
+    Spot releaseOffset;
+    bool edits;
+};
+
+TEST_F(EditingTest, ClickReleasedInsideABoxThatTakesTheFocusStartsEditing) {
+    const ClickCase cases[] = {
+        {"typed text, on the field", &EditingTest::name, {20, 30}, {40, 35}, true},
+        {"typed text, on the caption above the field", &EditingTest::name, {2, 2}, {2, 2}, true},
+        {"typed text, the far corner", &EditingTest::name, {365, 22 + 19}, {365, 22 + 19}, true},
+        {"typed text, released outside", &EditingTest::name, {20, 30}, {20, 60}, false},
+        {"spin box, on its caption", &EditingTest::red, {2, 8}, {2, 8}, true},
+        {"spin box, on the field", &EditingTest::red, {25, 8}, {25, 8}, true},
+        {"spin buttons only", &EditingTest::spinOnly, {25, 8}, {25, 8}, false},
+        {"display only", &EditingTest::display, {50, 8}, {50, 8}, false},
+        {"disabled", &EditingTest::off, {20, 30}, {20, 30}, false},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickAt({500, 400});  // a press elsewhere: nothing is being edited
+        ASSERT_FALSE(Events.editing);
+        int16_t box = this->*c.box;
+        const InputBoxRec& b = InputBoxTable[box];
+        ScriptPress({b.x + c.pressOffset.x, b.y + c.pressOffset.y}, {{500, 400}},
+                    {b.x + c.releaseOffset.x, b.y + c.releaseOffset.y});
+        EventCode = 1234;
+        PollEvent();
+        EXPECT_EQ(EventCode, kNoEvent);
+        EXPECT_EQ(Events.editing, c.edits);
+        if (c.edits) {
+            EXPECT_EQ(Events.editedBox, box);
+            ExpectCaretAtEnd(box);
+        } else {
+            EXPECT_EQ(Caret.x, kCaretParkedX);
+        }
+    }
+}
+
+TEST_F(EditingTest, TypedCharactersStopAtTheNineteenPixelMargin) {
+    // The font's widths decide what fits a 31-wide field.
+    ASSERT_EQ(TextWidth("1"), 5);
+    ASSERT_EQ(TextWidth("2"), 7);
+    ASSERT_EQ(TextWidth("6"), 7);
+    SetInputText(red, "");
+    Edit(red);
+    HeadlessQueueKeys("123");
+    PollEvent();
+    EXPECT_EQ(TextOf(red), "1") << "one key per call";
+    PollEvent();
+    PollEvent();
+    EXPECT_EQ(TextOf(red), "12") << "12 + 19 is not less than 31";
+    ExpectCaretAtEnd(red);
+    EXPECT_FALSE(KeyPressed()) << "the refused key is taken all the same";
+
+    Key("\b");
+    Key("\b");
+    Key("6");
+    Key("3");
+    Key("1");
+    EXPECT_EQ(TextOf(red), "63") << "the last accepted character may reach into the margin";
+
+    // Stepping writes only what fits as well: 9 + 1000 shows as "10".
+    ASSERT_EQ(TextWidth("0"), 7);
+    Key("\r");
+    InputBoxRec& b = InputBoxTable[red];
+    SetInputText(red, "9");
+    b.maximum = 2000;
+    b.step = 1000;
+    ClickAt(CentreOf(PushButtonTable[b.downButton]));
+    CallEventHandler();
+    EXPECT_EQ(TextOf(red), "10");
+}
+
+TEST_F(EditingTest, BackspaceEscapeAndExtendedKeys) {
+    Edit(name);
+    Key("a");
+    Key("b");
+    ASSERT_EQ(TextOf(name), "ab");
+    Key("\b");
+    EXPECT_EQ(TextOf(name), "a");
+    ExpectCaretAtEnd(name);
+
+    // Keys that change nothing: the text, the caret and the screen stay.
+    Key("\b");
+    struct Quiet {
+        const char* name;
+        void (*queue)();
+    };
+    const Quiet quiet[] = {
+        {"backspace on an empty text", [] { HeadlessQueueKeys("\b"); }},
+        {"escape", [] { HeadlessQueueKeys("\x1b"); }},
+        {"an extended key ('H' as its scan code)", [] { HeadlessQueueExtendedKey(72); }},
+    };
+    ASSERT_EQ(TextOf(name), "");
+    for (const Quiet& q : quiet) {
+        SCOPED_TRACE(q.name);
+        std::vector<uint8_t> before = CaptureScreen();
+        int16_t caretX = Caret.x;
+        q.queue();
+        PollEvent();
+        EXPECT_FALSE(KeyPressed());
+        EXPECT_EQ(EventCode, kNoEvent);
+        EXPECT_TRUE(Events.editing);
+        EXPECT_EQ(TextOf(name), "");
+        EXPECT_EQ(Caret.x, caretX);
+        EXPECT_EQ(DifferingPixels(CaptureScreen(), before), 0);
+    }
+}
+
+TEST_F(EditingTest, EnterReportsTheBoxAndEndsTheCall) {
+    Edit(name);
+    Key("x");
+    // Enter and a press on a push button in the same call: the call ends
+    // at the key, before the button is looked at.
+    int16_t button = AddPushButton(main, 2, 450, 400, 60, 20, "Go", 7);
+    Spot onButton = CentreOf(PushButtonTable[button]);
+    ScriptPress(onButton, {onButton}, onButton);
+    HeadlessQueueKeys("\r");
+    int polls = HeadlessPolls();
+    PollEvent();
+    EXPECT_EQ(EventCode, 50);
+    EXPECT_EQ(HeadlessPolls() - polls, 1);
+    EXPECT_FALSE(Events.editing);
+    EXPECT_EQ(Caret.x, kCaretParkedX);
+    EXPECT_EQ(TextOf(name), "x");
+
+    PollEvent();  // the press is still down: now the button takes it
+    EXPECT_EQ(EventCode, 7);
+    Key("y");
+    EXPECT_EQ(TextOf(name), "x") << "keys do nothing once editing has ended";
+}
+
+TEST_F(EditingTest, APressWhileEditingEndsEditingWithoutTheCode) {
+    Edit(name);
+    Key("x");
+    ClickAt({500, 420});  // the window's empty face
+    EXPECT_EQ(EventCode, kNoEvent);
+    EXPECT_FALSE(Events.editing);
+    EXPECT_EQ(Caret.x, kCaretParkedX);
+    Key("\r");
+    EXPECT_EQ(EventCode, kNoEvent);
+
+    // Pressing the edited box itself ends editing and starts it again.
+    Edit(name);
+    ClickAt(OnField(name));
+    EXPECT_EQ(EventCode, kNoEvent);
+    EXPECT_TRUE(Events.editing);
+    ExpectCaretAtEnd(name);
+}
+
+TEST_F(EditingTest, TabMovesToTheNextBoxOfTheCurrentWindowThatTakesTheFocus) {
+    // Main window: name (1), spinOnly (3), display (4), red (2), off (1, disabled).
+    Edit(name);
+    Key("\t");
+    EXPECT_EQ(Events.editedBox, red) << "kinds 3 and 4 are skipped";
+    ExpectCaretAtEnd(red);
+    Key("\t");
+    EXPECT_EQ(Events.editedBox, name) << "wraps past the disabled box";
+    ExpectCaretAtEnd(name);
+    Key("z");
+    EXPECT_EQ(TextOf(name), "z") << "keys go to the box Tab moved to";
+
+    // A dialog box: the main window's boxes are other windows' boxes now.
+    int16_t dialog = OpenWindow(3, 0, 0, 420, 145, "Open", kNoEvent);
+    int16_t first = AddInputBox(dialog, 1, 1, 25, 40, 365, 22, "Name:", "a", 0, 0, 0, 0, 60);
+    AddInputBox(dialog, 2, 4, 25, 100, 60, 21, "Size:", "0", 0, 0, 0, 0, 30000);
+    int16_t last = AddInputBox(dialog, 2, 1, 200, 100, 60, 21, "Ext:", "til", 0, 0, 0, 0, 61);
+    Edit(first);
+    Key("\t");
+    EXPECT_EQ(Events.editedBox, last);
+    Key("\t");
+    EXPECT_EQ(Events.editedBox, first);
+    Key("\r");
+    EXPECT_EQ(EventCode, 60);
+    CloseDialog();
+
+    // Alone in its window, a box finds itself again.
+    int16_t lone = OpenWindow(2, 300, 300, 200, 100, "Go to", kNoEvent);
+    int16_t only = AddInputBox(lone, 2, 1, 10, 40, 60, 21, "Tile:", "7", 0, 0, 0, 0, 62);
+    Edit(only);
+    Key("\t");
+    EXPECT_TRUE(Events.editing);
+    EXPECT_EQ(Events.editedBox, only);
+    ExpectCaretAtEnd(only);
+}
+
+struct SpinCase {
+    const char* text;
+    int16_t minimum, maximum, step;
+    bool upper;  // the upper button steps down, the lower one up
+    const char* after;
+};
+
+TEST_F(EditingTest, SpinButtonsStepTheNumberWithinItsLimits) {
+    const SpinCase cases[] = {
+        {"1", 0, 63, 2, true, "1"},      // one step would pass the minimum
+        {"2", 0, 63, 2, true, "0"},
+        {"0", 0, 63, 2, true, "0"},
+        {"61", 0, 63, 2, false, "63"},
+        {"63", 0, 63, 2, false, "63"},
+        {"62", 0, 63, 2, false, "62"},   // closer to the maximum than one step
+        {"-3", -5, 63, 2, true, "-5"},
+        {" 7", 0, 63, 2, true, "5"},     // leading blanks are skipped
+        {"$1F", 0, 63, 2, false, "33"},  // "$" and hexadecimal digits
+        {"+4", 0, 63, 2, false, "6"},
+        {"7x", 0, 63, 2, false, "7x"},   // not a number: nothing changes
+        {"", 0, 63, 2, false, ""},
+        {"-", 0, 63, 2, false, "-"},
+        {"99999999999", 0, 63, 2, true, "99999999999"},  // overflows 32 bits
+        // minimum + step is taken in 16 bits: 32767 + 2 wraps to -32767.
+        {"100", 32767, 32767, 2, true, "98"},
+    };
+    InputBoxRec& b = InputBoxTable[red];
+    for (const SpinCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + (c.upper ? "\", upper" : "\", lower"));
+        b.width = 200;  // room for every row's text
+        SetInputText(red, c.text);
+        b.minimum = c.minimum;
+        b.maximum = c.maximum;
+        b.step = c.step;
+        const PushButtonRec& button = PushButtonTable[c.upper ? b.upButton : b.downButton];
+        ClickAt(CentreOf(button));
+        ASSERT_EQ(EventCode, button.eventCode);
+        ASSERT_GE(EventCode, kFirstAutoCode);
+        ASSERT_EQ(EventOwnerTable[EventCode - kFirstAutoCode], red);
+        CallEventHandler();
+        EXPECT_EQ(TextOf(red), c.after);
+    }
+}
+
+TEST_F(EditingTest, SpinRedrawsTheTextAndLeavesTheCaretToBeParked) {
+    InputBoxRec& b = InputBoxTable[red];
+    ClickAt(CentreOf(PushButtonTable[b.downButton]));
+    CallEventHandler();
+    ASSERT_EQ(TextOf(red), "63");
+    EXPECT_EQ(Caret.x, b.x + b.captionWidth + TextWidth("63") + 4);
+    EXPECT_EQ(Caret.y, b.y + 3);
+    EXPECT_FALSE(Events.editing);
+    RestAt({500, 420});
+    EXPECT_EQ(Caret.x, kCaretParkedX);
+
+    // The field shows "63" and nothing of "61".
+    std::vector<uint8_t> spun = ScreenUnderPointer();
+    SetInputText(red, "61");
+    SetInputText(red, "63");
+    EXPECT_EQ(DifferingPixels(ScreenUnderPointer(), spun), 0);
+
+    // A press on a disabled box's spin button does nothing.
+    DisableControl(kKindInputBox, red);
+    ClickAt(CentreOf(PushButtonTable[b.upButton]));
+    EXPECT_EQ(EventCode, kNoEvent);
+}
+
+}  // namespace

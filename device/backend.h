@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ void HeadlessQueueKeys(const std::string& text);
 void HeadlessQueueExtendedKey(uint8_t scanCode);
 void HeadlessRequestClose();
 int HeadlessPolls();  // number of HostPoll calls so far
+// Runs after every host poll has taken its mouse state, so that a test can
+// look at the screen in the middle of a press. An empty hook removes it.
+void HeadlessSetPollHook(std::function<void()> hook);
 
 std::vector<uint8_t> CaptureScreen();  // 640 x 480 indices
 // Writes the screen through the colour table as an RGB PNG.

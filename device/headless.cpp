@@ -18,6 +18,7 @@ public:
             Apply(script.front());
             script.pop_front();
         }
+        if (hook) hook();
     }
 
     static void Apply(MouseState s) {
@@ -28,6 +29,7 @@ public:
 
     std::deque<MouseState> script;
     int reads = 0;
+    std::function<void()> hook;
 };
 
 Headless headless;
@@ -46,6 +48,7 @@ void HeadlessReset() {
     std::memset(&gDevice, 0, sizeof gDevice);
     headless.script.clear();
     headless.reads = 0;
+    headless.hook = nullptr;
     ClearKeys();
     MouseReset();
 }
@@ -68,6 +71,8 @@ void HeadlessQueueExtendedKey(uint8_t scanCode) { PushExtendedKey(scanCode); }
 void HeadlessRequestClose() { gDevice.closeRequested = true; }
 
 int HeadlessPolls() { return headless.reads; }
+
+void HeadlessSetPollHook(std::function<void()> hook) { headless.hook = std::move(hook); }
 
 std::vector<uint8_t> CaptureScreen() {
     return std::vector<uint8_t>(gDevice.pixels, gDevice.pixels + sizeof gDevice.pixels);

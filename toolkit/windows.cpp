@@ -61,6 +61,9 @@ int16_t OpenWindow(int16_t kind, int16_t x, int16_t y, int16_t width, int16_t he
         } else {
             FillArea(x, y, x + width - 1, y + height - 1, ToolkitColours.lightGrey);
             AddPushButton(index, 2, 3, 3, 19, 19, kDocumentIcon, titleCode);
+            // The button shows the pointer again (hiding does not nest); the
+            // frame drawn next would otherwise go over the sprite.
+            HidePointer();
             FillArea(x + 22, y + 4, x + width - 4, y + 21, ToolkitColours.darkBlue);
             DrawRaised(x, y, width - 1, height - 1);
             DrawSunken(x + 3, y + 3, width - 6, height - 6);

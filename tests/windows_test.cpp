@@ -159,6 +159,25 @@ TEST_F(DialogScreen, NextDialogReusesTheIndices) {
     EXPECT_EQ(AddCheckBox(1, 0, 5, 5, 0, "C", 3), 0);
 }
 
+// A dialog closed while its box still has the focus takes the focus and its
+// caret with it: later keys and polls must not draw into the main window.
+TEST_F(DialogScreen, ClosingEndsEditingOfTheDialogsBox) {
+    std::vector<uint8_t> before = CaptureScreen();
+    int16_t d = OpenWindow(3, 0, 0, 420, 145, "Save", 30000);
+    AddInputBox(d, 1, 1, 25, 40, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
+    ASSERT_TRUE(Events.editing);
+    CloseDialog();
+    EXPECT_FALSE(Events.editing);
+    EXPECT_EQ(Caret.x, 1800);
+    EXPECT_TRUE(SameScreen(CaptureScreen(), before));
+
+    HeadlessQueueKeys("x\b");
+    HeadlessSetMouse({Pointer.x, Pointer.y, 0});
+    PollEvent();
+    PollEvent();
+    EXPECT_TRUE(SameScreen(CaptureScreen(), before));
+}
+
 TEST_F(DialogScreen, CloseWithoutADialogChangesNothing) {
     std::vector<int> indices = LastIndices();
     std::vector<uint8_t> before = CaptureScreen();

@@ -116,4 +116,10 @@ void CloseDialog() {
     }
     ShowPointer();
     ForEachTable([](auto& table) { table.lastIndex = table.savedLastIndex; });
+
+    // A box of the dialog that was being edited is gone with it, and so is a
+    // caret drawn inside the dialog: putting the screen back removed it.
+    if (Events.editing && Events.editedBox > InputBoxTable.lastIndex) Events.editing = false;
+    if (Caret.x >= d.x && Caret.x <= d.x + d.width && Caret.y >= d.y && Caret.y <= d.y + d.height)
+        Caret = {kCaretParkedX, 0, false};
 }

@@ -141,15 +141,15 @@ TEST_F(Controls, CheckBoxShowsItsImageOnlyForAValidState) {
 }
 
 TEST_F(Controls, GroupFrameDrawsTheCheckGroupPictureWithoutAnEntry) {
-    std::vector<uint8_t> start = BareScreen();
+    std::vector<uint8_t> start = ScreenWithoutPointer();
     AddCheckGroup(0, 50, 60, 200, 80, "Colours", 30000);
-    std::vector<uint8_t> group = BareScreen();
+    std::vector<uint8_t> group = ScreenWithoutPointer();
     std::vector<int> indices;
     ForEachTable([&](auto& t) { indices.push_back(t.lastIndex); });
 
     SetScreen(start);
     DrawGroupFrame(0, 50, 60, 200, 80, "Colours");
-    std::vector<uint8_t> frame = BareScreen();
+    std::vector<uint8_t> frame = ScreenWithoutPointer();
     EXPECT_TRUE(SameScreen(frame, group));
     std::vector<int> after;
     ForEachTable([&](auto& t) { after.push_back(t.lastIndex); });
@@ -400,11 +400,11 @@ TEST_F(ControlStateDrawing, DisablingASpinBoxGreysItsButtons) {
 TEST_F(ControlStateDrawing, StyleOneButtonLeavesDotsAboveAndRightOfIt) {
     // In the dark blue title bar the dots outside the face show.
     int16_t b = AddPushButton(0, 1, 300, 4, 11, 11, "\x0C", 9);  // face (310, 24) to (321, 35)
-    std::vector<uint8_t> start = BareScreen();
+    std::vector<uint8_t> start = ScreenWithoutPointer();
     DisableControl(kKindPushButton, b);
-    std::vector<uint8_t> disabled = BareScreen();
+    std::vector<uint8_t> disabled = ScreenWithoutPointer();
     EnableControl(kKindPushButton, b);
-    std::vector<uint8_t> enabled = BareScreen();
+    std::vector<uint8_t> enabled = ScreenWithoutPointer();
     for (int y = 21; y <= 38; ++y)
         for (int x = 305; x <= 330; ++x) {
             bool inStipple = x >= 310 && x <= 310 + 11 + 3 && y >= 23 && y <= 23 + 12;
@@ -526,9 +526,9 @@ TEST_F(MenuDrawing, BarHeadersAndItemsAreLaidOutByTextWidth) {
 
 TEST_F(MenuDrawing, OpenMenuDrawsThePressedHeaderAndTheItems) {
     const ToolkitColoursRec& c = ToolkitColours;
-    std::vector<uint8_t> before = BareScreen();
+    std::vector<uint8_t> before = ScreenWithoutPointer();
     OpenMenu(0);  // "File" at (7, 22), 35 wide, four items
-    std::vector<uint8_t> open = BareScreen();
+    std::vector<uint8_t> open = ScreenWithoutPointer();
     for (int i = 0; i < 640 * 480; ++i)
         if (open[i] != before[i]) {
             int x = i % 640, y = i / 640;

@@ -288,10 +288,10 @@ TEST_F(EditingTest, SpinRedrawsTheTextAndLeavesTheCaretToBeParked) {
     EXPECT_EQ(Caret.x, kCaretParkedX);
 
     // The field shows "63" and nothing of "61".
-    std::vector<uint8_t> spun = ScreenUnderPointer();
+    std::vector<uint8_t> spun = ScreenWithoutPointer();
     SetInputText(red, "61");
     SetInputText(red, "63");
-    EXPECT_EQ(DifferingPixels(ScreenUnderPointer(), spun), 0);
+    EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), spun), 0);
 
     // A press on a disabled box's spin button does nothing.
     DisableControl(kKindInputBox, red);

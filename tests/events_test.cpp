@@ -59,12 +59,12 @@ TEST_F(EventsTest, IdleCallReportsNothingAndDrawsNothing) {
     EXPECT_EQ(DifferingPixels(CaptureScreen(), before), 0);
 
     // Moving the mouse changes nothing but the pointer.
-    std::vector<uint8_t> beneath = ScreenUnderPointer();
+    std::vector<uint8_t> beneath = ScreenWithoutPointer();
     RestAt({400, 300});
     EXPECT_EQ(EventCode, kNoEvent);
     EXPECT_EQ(Pointer.x, 400);
     EXPECT_EQ(Pointer.y, 300);
-    EXPECT_EQ(DifferingPixels(ScreenUnderPointer(), beneath), 0);
+    EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), beneath), 0);
 }
 
 // Frame by frame: where the press starts, where the pointer goes while the
@@ -93,7 +93,7 @@ TEST_F(EventsTest, PushButtonReportsOnlyAReleaseInside) {
         {"release one pixel below the edge", in, {}, {110, 125}, kNoEvent},
     };
     RestAt(out);
-    std::vector<uint8_t> raised = ScreenUnderPointer();
+    std::vector<uint8_t> raised = ScreenWithoutPointer();
     for (const PushCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptPress(c.press, c.moves, c.release);
@@ -103,7 +103,7 @@ TEST_F(EventsTest, PushButtonReportsOnlyAReleaseInside) {
         // The press loop polls until the release and the call ends there.
         EXPECT_EQ(HeadlessPolls() - polls, 2 + int(c.moves.size()));
         // Raised again, face in its place: pixel for pixel as before the press.
-        EXPECT_EQ(DifferingPixels(ScreenUnderPointer(), raised), 0);
+        EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), raised), 0);
     }
 }
 
@@ -147,11 +147,11 @@ TEST_F(EventsTest, CheckBoxReleasedOutsideLooksAsBefore) {
     int16_t group = AddCheckGroup(main, 20, 200, 200, 60, "View", kNoEvent);
     int16_t box = AddCheckBox(main, group, 10, 20, 1, "Grid lines", 8);
     RestAt({400, 400});
-    std::vector<uint8_t> before = ScreenUnderPointer();
+    std::vector<uint8_t> before = ScreenWithoutPointer();
     ScriptPress(CentreOf(CheckBoxTable[box]), {}, {400, 400});
     PollEvent();
     EXPECT_EQ(EventCode, 8);
-    EXPECT_EQ(DifferingPixels(ScreenUnderPointer(), before), 0);
+    EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), before), 0);
 }
 
 TEST_F(EventsTest, WalkPassesOverDisabledControlsAndOtherWindows) {

@@ -44,6 +44,15 @@ inline void ShutdownQuietly() {
     testing::internal::GetCapturedStdout();
 }
 
+// The screen as the toolkit drew it, without the pointer sprite.
+inline std::vector<uint8_t> ScreenWithoutPointer() {
+    bool shown = Pointer.shown;
+    HidePointer();
+    std::vector<uint8_t> screen = CaptureScreen();
+    if (shown) ShowPointer();
+    return screen;
+}
+
 inline int Pixel(int x, int y) { return GfxGetPixel(x, y); }
 
 // Runs f and returns the ProgramEnd it threw; fails the test if none.

@@ -48,7 +48,7 @@ TEST_F(PressLooksTest, SwitchingBackToAMenuShowsNoHighlight) {
     RestAt({300, 300});
 
     std::vector<std::vector<uint8_t>> seen;
-    HeadlessSetPollHook([&] { seen.push_back(ScreenUnderPointer()); });
+    HeadlessSetPollHook([&] { seen.push_back(ScreenWithoutPointer()); });
     ScriptPress(fileAt, {openAt, editAt, fileAt, fileAt}, fileAt);
     PollEvent();
     HeadlessSetPollHook(nullptr);
@@ -60,7 +60,7 @@ TEST_F(PressLooksTest, SwitchingBackToAMenuShowsNoHighlight) {
     EXPECT_EQ(DifferingPixels(seen[4], seen[1]), 0) << "reopened without a highlight";
     EXPECT_EQ(DifferingPixels(seen[5], seen[1]), 0);
     EXPECT_EQ(EventCode, kNoEvent) << "released on the header";
-    EXPECT_EQ(DifferingPixels(ScreenUnderPointer(), seen[0]), 0) << "closed, the screen is as before";
+    EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), seen[0]), 0) << "closed, the screen is as before";
 }
 
 }  // namespace

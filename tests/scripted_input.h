@@ -38,15 +38,6 @@ Spot CentreOf(const Rec& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-// The screen as the toolkit drew it, without the pointer sprite.
-inline std::vector<uint8_t> ScreenUnderPointer() {
-    bool shown = Pointer.shown;
-    HidePointer();
-    std::vector<uint8_t> screen = CaptureScreen();
-    if (shown) ShowPointer();
-    return screen;
-}
-
 // Number of pixels in which two screens differ (0 when they are equal);
 // reads better in a failure than two 300000-byte vectors.
 inline int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {

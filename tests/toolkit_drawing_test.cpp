@@ -304,7 +304,7 @@ TEST_F(ToolkitTest, CaretGlyphsAndParking) {
     ParkPointer();
     EXPECT_EQ(Caret.x, kCaretParkedX);
     EXPECT_EQ(Caret.y, 0);
-    std::vector<uint8_t> start = BareScreen();
+    std::vector<uint8_t> start = ScreenWithoutPointer();
 
     MoveCaret(100, 50);
     EXPECT_TRUE(Caret.shown);
@@ -324,7 +324,7 @@ TEST_F(ToolkitTest, CaretGlyphsAndParking) {
     // Parking erases the bar and draws nothing else.
     MoveCaret(kCaretParkedX, 0);
     EXPECT_EQ(Caret.x, kCaretParkedX);
-    std::vector<uint8_t> parked = BareScreen();
+    std::vector<uint8_t> parked = ScreenWithoutPointer();
     for (int k = 2; k <= 14; ++k) start[(50 + k) * 640 + 100] = ToolkitColours.lightYellow;
     EXPECT_TRUE(SameScreen(parked, start));
 }

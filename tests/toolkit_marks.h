@@ -46,15 +46,6 @@ inline void MovePointer(int x, int y) {
     PollPointer();
 }
 
-// The screen without the pointer sprite.
-inline std::vector<uint8_t> BareScreen() {
-    bool shown = Pointer.shown;
-    HidePointer();
-    std::vector<uint8_t> screen = CaptureScreen();
-    if (shown) ShowPointer();
-    return screen;
-}
-
 // Where two screens differ first, for failure messages.
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int count = 0;

@@ -18,10 +18,6 @@ struct ProgramEnd {
 [[noreturn]] void RuntimeErrorStop(int code, uint32_t place);
 std::string RuntimeErrorLine(int code, uint32_t place);
 
-// DOS error numbers for host errno values (2 file not found, 3 path not
-// found, 4 too many open files, 5 access denied, ...).
-int DosErrorFromErrno(int error);
-
 constexpr int kErrorShortRead = 100;
 constexpr int kErrorShortWrite = 101;
 constexpr int kErrorHeapExhausted = 203;

@@ -11,14 +11,6 @@ namespace {
 const std::string kMarkText(1, kMark);
 const std::string kWideText(1, kWide);
 
-struct Spot {
-    int x, y, colour;
-};
-
-void ExpectPixels(std::initializer_list<Spot> spots) {
-    for (const Spot& s : spots) EXPECT_EQ(Pixel(s.x, s.y), s.colour) << "at (" << s.x << ", " << s.y << ")";
-}
-
 void SetScreen(const std::vector<uint8_t>& screen) {
     HidePointer();
     std::memcpy(gDevice.pixels, screen.data(), screen.size());

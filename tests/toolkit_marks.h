@@ -46,6 +46,15 @@ inline void MovePointer(int x, int y) {
     PollPointer();
 }
 
+// Expected colours at screen points.
+struct ColourAt {
+    int x, y, colour;
+};
+
+inline void ExpectPixels(std::initializer_list<ColourAt> spots) {
+    for (const ColourAt& s : spots) EXPECT_EQ(Pixel(s.x, s.y), s.colour) << "at (" << s.x << ", " << s.y << ")";
+}
+
 // Where two screens differ first, for failure messages.
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int count = 0;

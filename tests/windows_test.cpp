@@ -9,14 +9,6 @@ namespace {
 
 const std::string kMarkText(1, kMark);
 
-struct Spot {
-    int x, y, colour;
-};
-
-void ExpectPixels(std::initializer_list<Spot> spots) {
-    for (const Spot& s : spots) EXPECT_EQ(Pixel(s.x, s.y), s.colour) << "at (" << s.x << ", " << s.y << ")";
-}
-
 class WindowDrawing : public MarkedToolkitTest {};
 
 TEST_F(WindowDrawing, PlainMainWindow) {

@@ -12,7 +12,6 @@ struct MouseDriver {
     bool present;
     int x, y;
     int minX, maxX, minY, maxY;
-    int ratioX, ratioY;
 };
 
 MouseDriver driver;
@@ -34,8 +33,6 @@ bool MouseReset() {
     driver.maxY = 199;
     driver.x = kScreenWidth / 2;
     driver.y = 100;
-    driver.ratioX = 8;
-    driver.ratioY = 16;
     return driver.present;
 }
 
@@ -66,8 +63,5 @@ void MouseSetYRange(int minimum, int maximum) {
     Clamp();
 }
 
-void MouseSetRatio(int horizontal, int vertical) {
-    // The host reports absolute positions, so the ratio has nothing to scale.
-    driver.ratioX = horizontal;
-    driver.ratioY = vertical;
-}
+// The host reports absolute positions, so the ratio has nothing to scale.
+void MouseSetRatio(int, int) {}

@@ -52,11 +52,10 @@ int16_t AddMenuHeader(int16_t window, int16_t bar, std::string_view caption) {
 }
 
 int16_t AddMenuItem(int16_t window, int16_t bar, int16_t header, std::string_view caption, int16_t eventCode) {
+    int earlier = ItemCount(header);
     int16_t index = RegisterEntry(MenuItemTable);
     const MenuHeaderRec& h = MenuHeaderTable[header];
     MenuItemRec& m = MenuItemTable[index];
-    int earlier = 0;
-    for (int i = 0; i < index; ++i) earlier += MenuItemTable[i].header == header;
     m.x = h.x;
     m.y = static_cast<int16_t>(h.y + h.height + 5 + 21 * earlier);
     m.width = 140;

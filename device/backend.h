@@ -39,6 +39,9 @@ public:
     // mayWait: the caller is polling and may be held a few milliseconds when
     // nothing new has happened, so that an idle loop does not burn a core.
     virtual void Pump(bool mayWait) = 0;
+    virtual void SetTitle(const char* title) = 0;
+    // False when nothing can ever arrive while waiting (a script ran out).
+    virtual bool CanWaitForInput() = 0;
 };
 
 enum class BackendKind { Window, Headless };
@@ -66,6 +69,7 @@ void HeadlessQueueKeys(const std::string& text);
 void HeadlessQueueExtendedKey(uint8_t scanCode);
 void HeadlessRequestClose();
 int HeadlessPolls();  // number of HostPoll calls so far
+const std::string& HeadlessTitle();  // the last title set
 // Runs after every host poll has taken its mouse state, so that a test can
 // look at the screen in the middle of a press. An empty hook removes it.
 void HeadlessSetPollHook(std::function<void()> hook);

@@ -71,3 +71,7 @@ void HostPoll();
 // True once when the user has asked the system to close the window; the
 // toolkit turns it into a press of the main window's title-bar button.
 bool TakeCloseRequest();
+
+// The title of the system window around the screen (the 640 x 480 screen
+// itself is not touched). Kept across opening and closing the window.
+void HostSetTitle(const char* title);

@@ -20,6 +20,8 @@ public:
         }
         if (hook) hook();
     }
+    void SetTitle(const char* t) override { title = t; }
+    bool CanWaitForInput() override { return false; }
 
     static void Apply(MouseState s) {
         gDevice.hostX = s.x;
@@ -30,6 +32,7 @@ public:
     std::deque<MouseState> script;
     int reads = 0;
     std::function<void()> hook;
+    std::string title;
 };
 
 Headless headless;
@@ -49,6 +52,7 @@ void HeadlessReset() {
     headless.script.clear();
     headless.reads = 0;
     headless.hook = nullptr;
+    headless.title.clear();
     ClearKeys();
     MouseReset();
 }
@@ -71,6 +75,8 @@ void HeadlessQueueExtendedKey(uint8_t scanCode) { PushExtendedKey(scanCode); }
 void HeadlessRequestClose() { gDevice.closeRequested = true; }
 
 int HeadlessPolls() { return headless.reads; }
+
+const std::string& HeadlessTitle() { return headless.title; }
 
 void HeadlessSetPollHook(std::function<void()> hook) { headless.hook = std::move(hook); }
 

@@ -32,7 +32,7 @@ bool KeyPressed() {
 
 uint8_t ReadKey() {
     while (count == 0) {
-        if (CurrentBackendKind() == BackendKind::Headless) return 0;  // nothing scripted
+        if (!CurrentBackend().CanWaitForInput()) return 0;  // nothing scripted
         CurrentBackend().Pump(true);
     }
     uint8_t code = buffer[head];
@@ -42,6 +42,8 @@ uint8_t ReadKey() {
 }
 
 void HostPoll() { CurrentBackend().Pump(true); }
+
+void HostSetTitle(const char* title) { CurrentBackend().SetTitle(title); }
 
 bool TakeCloseRequest() {
     bool requested = gDevice.closeRequested;

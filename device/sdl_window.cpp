@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "backend.h"
@@ -107,6 +108,7 @@ struct WindowState {
 };
 
 WindowState state;
+std::string title = "Tessary";
 
 void SetPosition(int x, int y) {
     gDevice.hostX = FloorDiv(x, state.scale);
@@ -246,7 +248,7 @@ bool OpenWindow() {
 
     state.scale = ScaleFromEnvironment();
     if (state.scale == 0) state.scale = ScaleThatFits();
-    state.window = SDL_CreateWindow("Tessary", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     kScreenWidth * state.scale, kScreenHeight * state.scale, SDL_WINDOW_SHOWN);
     if (state.window) state.renderer = SDL_CreateRenderer(state.window, -1, 0);
     if (state.renderer)
@@ -305,6 +307,11 @@ public:
     bool Open() override { return OpenWindow(); }
     void Close() override { CloseWindow(); }
     void Pump(bool mayWait) override { PumpWindow(mayWait); }
+    void SetTitle(const char* t) override {
+        title = t;
+        if (state.window) SDL_SetWindowTitle(state.window, title.c_str());
+    }
+    bool CanWaitForInput() override { return true; }
 };
 
 SdlWindow window;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,17 @@ namespace {
 // The pixel part is read here first, so that a file that fails half way
 // leaves the bank as it was.
 uint8_t staging[kTileBankSize];
+
+std::string failure;
+
+bool Fail(std::string line) {
+    failure = std::move(line);
+    return false;
+}
+
+bool FailSave(std::string_view name, int error) {
+    return Fail("Cannot save \"" + std::string(name) + "\": " + std::strerror(error));
+}
 
 bool ReadAll(int fd, uint8_t* buffer, size_t length) {
     while (length > 0) {
@@ -79,6 +91,8 @@ std::string StripTileExtension(std::string_view name) {
     return std::string(name);
 }
 
+const std::string& TileFileFailure() { return failure; }
+
 void ToDiskOrder() { Reorder(true); }
 void FromDiskOrder() { Reorder(false); }
 
@@ -86,21 +100,23 @@ bool LoadTileFile(std::string_view name) {
     std::string path(name);
     if (!FileExists(path)) {
         path = StripTileExtension(name) + ".til";
-        if (!FileExists(path)) return false;
+        if (!FileExists(path)) return Fail("Not found: " + std::string(name));
     }
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Fail("Cannot open \"" + path + "\": " + std::strerror(errno));
     uint8_t palette[kPaletteBytes];
     struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kPaletteBytes);
-    size_t pixels = 0;
-    if (ok) {
-        pixels = static_cast<size_t>(st.st_size) - kPaletteBytes;
-        if (pixels > kTileBankSize) pixels = kTileBankSize;  // only what fits
-        ok = ReadAll(fd, palette, kPaletteBytes) && ReadAll(fd, staging, pixels);
+    if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kPaletteBytes)) {
+        close(fd);
+        return Fail("Not a tile file (shorter than 768 bytes): " + path);
     }
+    size_t pixels = static_cast<size_t>(st.st_size) - kPaletteBytes;
+    if (pixels > kTileBankSize) pixels = kTileBankSize;  // only what fits
+    errno = 0;
+    bool ok = ReadAll(fd, palette, kPaletteBytes) && ReadAll(fd, staging, pixels);
+    int error = errno ? errno : EIO;
     close(fd);
-    if (!ok) return false;
+    if (!ok) return Fail("Cannot read \"" + path + "\": " + std::strerror(error));
 
     std::memcpy(TileBank, staging, pixels);
     if (EditorState.geometryMode == 2) FromDiskOrder();
@@ -118,23 +134,26 @@ bool SaveTileFile(std::string_view name) {
     // Write beside the real file (through a symbolic link, if any) and
     // rename over it, so that a failed save leaves the old file whole.
     std::string target(name);
-    if (target.empty()) return false;
+    if (target.empty()) return FailSave(name, ENOENT);
     mode_t mode = CreationMode();
     struct stat st{};
     if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return false;
+        if (S_ISDIR(st.st_mode)) return FailSave(name, EISDIR);
+        if (!S_ISREG(st.st_mode)) return Fail("Cannot save \"" + target + "\": Not a regular file");
         // A file that may not be written is refused, as DOS refused it.
-        if (access(target.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+        if (access(target.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return FailSave(name, EACCES);
         char resolved[PATH_MAX];
         if (realpath(target.c_str(), resolved)) target = resolved;
         mode = st.st_mode & 07777;
     }
     std::string temporary = DirectoryOf(target) + "/.tessary-save-XXXXXX";
     int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
+    if (fd < 0) return FailSave(name, errno);
 
     const TileGeometry& g = EditorState.geometry;
     size_t pixels = static_cast<size_t>(g.tileWidth) * g.tileHeight * g.tileCount;
+    errno = 0;
     bool ok = WriteAll(fd, palette, kPaletteBytes);
     if (EditorState.geometryMode == 2) ToDiskOrder();
     ok = ok && WriteAll(fd, TileBank, pixels);
@@ -143,8 +162,9 @@ bool SaveTileFile(std::string_view name) {
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        int error = errno ? errno : EIO;
         unlink(temporary.c_str());
-        return false;
+        return FailSave(name, error);
     }
     EditorState.modified = false;
     EditorState.fileName = name;

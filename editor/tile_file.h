@@ -12,6 +12,9 @@ bool LoadTileFile(std::string_view name);
 // False when the file could not be written safely; whatever was on disk
 // under the name stays as it was, and so does `modified`.
 bool SaveTileFile(std::string_view name);
+// Why the last load or save that returned false failed, as one line for the
+// user, such as `Cannot save "a/b.til": No such file or directory`.
+const std::string& TileFileFailure();
 std::string StripTileExtension(std::string_view name);
 void ToDiskOrder();
 void FromDiskOrder();

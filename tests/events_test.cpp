@@ -285,6 +285,47 @@ TEST_F(EventsTest, SystemCloseIsAPressOfTheTitleBarButton) {
     EXPECT_FALSE(quitRequested);
 }
 
+// The application answers the title-bar code with a dialog box (the Quit
+// prompt); the close must leave nothing of the main window taking keys or
+// drawing into that dialog.
+TEST_F(EventsTest, SystemCloseEndsEditingAndParksTheCaretBeforeReporting) {
+    // Centred on the screen, so that the prompt covers both boxes.
+    int16_t name = AddInputBox(main, 1, 1, 260, 215, 120, 22, "Name:", "", 0, 0, 0, 0, 40);
+    int16_t red = AddInputBox(main, 2, 2, 280, 255, 31, 21, "R:", "61", 0, 63, 2, 0, 41);
+    auto promptStaysAsOpened = [&](const char* keys) {
+        HeadlessRequestClose();
+        PollEvent();
+        EXPECT_EQ(EventCode, kTitleCode);
+        EXPECT_FALSE(Events.editing);
+        EXPECT_EQ(Caret.x, kCaretParkedX);
+        OpenWindow(3, 0, 0, 300, 120, "Quit", kNoEvent);
+        std::vector<uint8_t> opened = ScreenWithoutPointer();
+        HeadlessQueueKeys(keys);
+        for (int i = 0; i < 4; ++i) PollEvent();
+        EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), opened), 0);
+        CloseDialog();
+    };
+    {
+        SCOPED_TRACE("typing into a box");
+        ClickAt({InputBoxTable[name].x + 20, InputBoxTable[name].y + 30});
+        HeadlessQueueKeys("ab");
+        PollEvent();
+        PollEvent();
+        ASSERT_TRUE(Events.editing);
+        promptStaysAsOpened("xyz\r");
+        EXPECT_EQ(std::string_view(InputBoxTable[name].text), "ab");
+    }
+    {
+        SCOPED_TRACE("a spin button left the caret at its box");
+        RestAt({600, 400});
+        ClickAt(CentreOf(PushButtonTable[InputBoxTable[red].downButton]));
+        CallEventHandler();
+        ASSERT_EQ(std::string_view(InputBoxTable[red].text), "63");
+        ASSERT_NE(Caret.x, kCaretParkedX);
+        promptStaysAsOpened("");
+    }
+}
+
 TEST_F(ToolkitTest, SystemCloseWithoutAMainWindowEndsTheLoop) {
     HeadlessRequestClose();
     PollEvent();

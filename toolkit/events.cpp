@@ -44,11 +44,21 @@ void ParkCaret() {
     if (Caret.x != kCaretParkedX) MoveCaret(kCaretParkedX, 0);
 }
 
+// What any left press does before the walk: editing ends without an event
+// and the caret goes. Done before a dialog box can open over the caret, so
+// that erasing it later does not draw into the dialog.
+void StartLeftPress() {
+    Events.editing = false;
+    ParkCaret();
+}
+
 // The system window's close button: a press of the main window's title-bar
 // button, so that it takes the same path as Quit. Without such a button
 // there is nothing to ask, and the loop simply ends. While a dialog box is
 // open that button does not respond, so the request waits for it to close:
-// a Quit in the middle of a dialog would open a second one.
+// a Quit in the middle of a dialog would open a second one. Like a real
+// press it ends editing first, so the box the user was typing into no
+// longer takes keys once the application opens its prompt.
 bool TakeWindowClose() {
     if (WindowTable.lastIndex >= 0) {
         int16_t kind = WindowTable[Events.currentWindow].kind;
@@ -60,6 +70,7 @@ bool TakeWindowClose() {
         // Its title-bar button is the first push button the window got.
         for (int b = 0; b <= PushButtonTable.lastIndex; ++b) {
             if (PushButtonTable[b].window != i) continue;
+            StartLeftPress();
             EventCode = PushButtonTable[b].eventCode;
             return true;
         }
@@ -195,8 +206,7 @@ void PollEvent() {
     if (Pointer.left) {
         leftHeld = Events.leftWasDown;
         Events.leftWasDown = true;
-        Events.editing = false;
-        ParkCaret();
+        StartLeftPress();
         if (WalkLeft()) return;
     } else {
         Events.leftWasDown = false;

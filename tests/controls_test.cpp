@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "scripted_input.h"
 #include "toolkit_marks.h"
 
 namespace {
@@ -590,6 +591,16 @@ const TableCase kTableCases[] = {
          AddInputBox(0, 2, 2, 20, 300, 31, 21, "R:", "1", 0, 63, 2, 0, 30000);  // its down button is the 32nd
      },
      "Internal error #3: Too many pushbuttons defined!"},
+    {"PushButtonLargerThanTheStripBuffer",
+     [] {
+         // A press keeps the face inside the bevel, (w - 4) x (h - 4) pixels.
+         int16_t b = AddPushButton(0, 2, 0, 0, 639, 104, "B", 1);
+         ScriptPress(CentreOf(PushButtonTable[b]), {}, CentreOf(PushButtonTable[b]));
+         PollEvent();
+         EXPECT_EQ(EventCode, 1);
+         AddPushButton(0, 2, 0, 0, 639, 105, "B", 1);
+     },
+     "Internal error #3: Too many pushbuttons defined!"},
     {"CheckGroups",
      [] {
          for (int i = 0; i < 6; ++i) EXPECT_EQ(AddCheckGroup(0, 20 + i * 90, 60, 80, 40, "G", 30000), i);
@@ -635,6 +646,17 @@ const TableCase kTableCases[] = {
          for (int h = 0; h < 3; ++h) AddMenuHeader(0, 0, "Menu");
          for (int i = 0; i < 51; ++i) EXPECT_EQ(AddMenuItem(0, 0, static_cast<int16_t>(i % 3), "Item", 1), i);
          AddMenuItem(0, 0, 0, "Item", 1);
+     },
+     "Internal error #15: Too many menuitems defined!"},
+    {"MenuLargerThanTheMenuBuffer",
+     [] {
+         // The screen under a menu of n items is 129 x (21 n + 4) pixels.
+         AddMenuBar(0);
+         int16_t h = AddMenuHeader(0, 0, "Menu");
+         for (int i = 0; i < 23; ++i) AddMenuItem(0, 0, h, "Item", 1);
+         OpenMenu(h);
+         CloseMenu(h);
+         AddMenuItem(0, 0, h, "Item", 1);
      },
      "Internal error #15: Too many menuitems defined!"},
 };

@@ -31,6 +31,10 @@ void DrawCheckBoxFace(const CheckBoxRec& c) {
 
 int16_t AddPushButton(int16_t window, int16_t style, int16_t x, int16_t y, int16_t width, int16_t height,
                       std::string_view caption, int16_t eventCode) {
+    // A press keeps the face in the strip buffer; a button whose face would
+    // not fit is refused like one too many.
+    if (GfxImageSize(x + 2, y + 2, x + width - 3, y + height - 3) > kStripBufferSize)
+        InternalError(PushButtonTable.kFullMessage);
     int16_t index = RegisterEntry(PushButtonTable);
     HidePointer();
     const WindowRec& w = WindowTable[window];

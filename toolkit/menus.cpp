@@ -13,6 +13,12 @@ int ItemCount(int16_t header) {
     return n;
 }
 
+// The screen under the open menu of a header with n items, kept in the menu
+// buffer while it is open.
+uint32_t MenuAreaSize(const MenuHeaderRec& h, int n) {
+    return GfxImageSize(h.x, h.y + h.height + 2, h.x + 128, h.y + h.height + 5 + 21 * n);
+}
+
 }  // namespace
 
 int16_t AddMenuBar(int16_t window) {
@@ -53,8 +59,11 @@ int16_t AddMenuHeader(int16_t window, int16_t bar, std::string_view caption) {
 
 int16_t AddMenuItem(int16_t window, int16_t bar, int16_t header, std::string_view caption, int16_t eventCode) {
     int earlier = ItemCount(header);
-    int16_t index = RegisterEntry(MenuItemTable);
     const MenuHeaderRec& h = MenuHeaderTable[header];
+    // An item that would make its menu too large to save the screen under
+    // is refused like one too many.
+    if (MenuAreaSize(h, earlier + 1) > kMenuBufferSize) InternalError(MenuItemTable.kFullMessage);
+    int16_t index = RegisterEntry(MenuItemTable);
     MenuItemRec& m = MenuItemTable[index];
     m.x = h.x;
     m.y = static_cast<int16_t>(h.y + h.height + 5 + 21 * earlier);

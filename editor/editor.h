@@ -30,7 +30,6 @@ struct EditorStateRec {
 };
 extern EditorStateRec EditorState;
 
-constexpr int16_t kToolDot = 28;
 constexpr char kUntitled[] = "(untitled)";
 
 // The four Game Boy shades for colour-table entries 0..3, lightest first.

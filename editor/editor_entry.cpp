@@ -7,6 +7,7 @@
 #include "../device/runtime.h"
 #include "../toolkit/toolkit.h"
 #include "editor.h"
+#include "main_window.h"
 #include "tile_file.h"
 #include "tile_store.h"
 
@@ -40,6 +41,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& parameters) {
 
 void startEditor(const CommandLine& commandLine) {
     EditorState = {};
+    resetMainWindow();
     EditorState.geometryMode = commandLine.geometryMode;
     EditorState.geometry = kGeometryModes[commandLine.geometryMode - 1];
 
@@ -64,9 +66,11 @@ void startEditor(const CommandLine& commandLine) {
 
     HidePointer();
     for (int i = 0; i < 4; ++i) DacWrite(i, kShadeColours[i][0], kShadeColours[i][1], kShadeColours[i][2]);
+    paintColourAreas();
     redrawTileViews();
     selectTile(0, false);
     ShowPointer();
+    updateWindowTitle();
 }
 
 void runMainLoop() {

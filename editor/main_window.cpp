@@ -1,9 +1,186 @@
-// The main window and the dispatch of command codes.
-#include "../toolkit/toolkit.h"
-#include "editor.h"
+// The main window: its controls and menus, the areas the editor paints
+// itself, the system window's title, and the dispatch of command codes.
+#include <string>
 
-void buildMainWindow() { EditorState.currentTool = kToolDot; }
+#include "../device/device.h"
+#include "../toolkit/toolkit.h"
+#include "commands.h"
+#include "editor.h"
+#include "main_window.h"
+#include "tile_store.h"
+
+MainWindowRec MainWindow;
+
+namespace {
+
+constexpr char kUpArrow[] = "\x18", kDownArrow[] = "\x19", kLeftArrow[] = "\x1A", kRightArrow[] = "\x1B";
+constexpr char kForwardTenGlyph[] = "\x80";  // an angle, then a bar
+constexpr char kBackTenGlyph[] = "\x81";     // a bar, then an angle
+
+constexpr int16_t kColourBoxX[3] = {434, 499, 564};
+constexpr int16_t kColourBoxY[2] = {260, 322};
+constexpr char kColourCaptions[3][3] = {"R:", "G:", "B:"};
+constexpr int16_t kColourCodes[2][3] = {{kCmdLeftRed, kCmdLeftGreen, kCmdLeftBlue},
+                                        {kCmdRightRed, kCmdRightGreen, kCmdRightBlue}};
+
+struct MenuItemSpec {
+    const char* caption;
+    int16_t code;
+};
+
+void AddMenu(int16_t bar, const char* caption, std::initializer_list<MenuItemSpec> items, int16_t* kept = nullptr) {
+    int16_t window = MainWindow.mainWindow;
+    int16_t header = AddMenuHeader(window, bar, caption);
+    for (const MenuItemSpec& item : items) {
+        int16_t index = AddMenuItem(window, bar, header, item.caption, item.code);
+        if (kept) *kept++ = index;
+    }
+}
+
+void AddScrollButton(int16_t x, const char* glyph, int16_t code) {
+    AddPushButton(MainWindow.mainWindow, kButtonDefault, x, 405, 19, 19, glyph, code);
+}
+
+void AddTileButton(int16_t x, const char* caption, int16_t code) {
+    AddPushButton(MainWindow.mainWindow, kButtonDefault, x, 405, 18, 20, caption, code);
+}
+
+std::string TitleFor(std::string_view fileName, bool modified) {
+    size_t slash = fileName.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    return (modified ? "*" : "") + std::string("Tessary - ") + std::string(name);
+}
+
+std::string shownTitle;
+
+}  // namespace
+
+void resetMainWindow() {
+    MainWindow = {-1, -1, -1, -1, -1, -1, -1, {{-1, -1, -1}, {-1, -1, -1}}, -1, {-1, -1, -1, -1}};
+    shownTitle.clear();
+}
+
+void buildMainWindow() {
+    const TileGeometry& g = EditorState.geometry;
+    int16_t w = g.tileWidth, h = g.tileHeight, c = g.cellSize;
+    MainWindowRec& m = MainWindow;
+    m.mainWindow = OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Tessary v0.1", kCmdQuit);
+    int16_t window = m.mainWindow;
+
+    int16_t stuff = AddCheckGroup(window, 350, 60, 70, 50, "Stuff", 0);
+    int16_t back = AddCheckBox(window, stuff, 6, 6, 0, "Back", kCmdBack);
+    m.lockBox = AddCheckBox(window, stuff, 6, 26, 1, "Lock", kCmdLock);
+    DisableControl(kKindCheckBox, back);
+    DisableControl(kKindCheckBox, m.lockBox);
+
+    HidePointer();
+    DrawText(510, 388, "Scroll tile:", ToolkitColours.darkBlue);
+    ShowPointer();
+    AddScrollButton(510, kUpArrow, kCmdScrollUp);
+    AddScrollButton(539, kDownArrow, kCmdScrollDown);
+    AddScrollButton(567, kLeftArrow, kCmdScrollLeft);
+    AddScrollButton(596, kRightArrow, kCmdScrollRight);
+
+    m.previewBox = AddClickBox(window, kClickArea, 350, 145, 2 * w, 2 * h, 0, 0, 0, kNoEvent, kNoEvent);
+    m.editGrid = AddClickBox(window, kClickGrid, 12, 49, 0, 0, w, h, c, kCmdGridLeft, kCmdGridRight);
+    m.tiledPreviewBox = AddClickBox(window, kClickArea, 428, 48, 6 * w, 6 * h, 0, 0, 0, kNoEvent, kNoEvent);
+    m.paletteGrid = AddClickBox(window, kClickGrid, 12, 386, 0, 0, 4, 1, 40, kCmdPaletteLeft, kCmdPaletteRight);
+
+    HidePointer();
+    DrawText(14, 371, "Palette:", ToolkitColours.darkBlue);
+    ShowPointer();
+    DrawGroupFrame(window, 354, 260, 70, 32, "Left");
+    DrawGroupFrame(window, 354, 322, 70, 32, "Right");
+
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 3; ++k)
+            m.colourBoxes[side][k] = AddInputBox(window, kCaptionLeft, kInputTextSpin, kColourBoxX[k], kColourBoxY[side],
+                                                 31, 21, kColourCaptions[k], "63", 0, 63, 2, 0, kColourCodes[side][k]);
+    RefreshColourBoxes(kLeftSide);
+    RefreshColourBoxes(kRightSide);
+
+    HidePointer();
+    DrawText(350, 388, "Current Tile:", ToolkitColours.darkBlue);
+    ShowPointer();
+    AddTileButton(350, kBackTenGlyph, kCmdBackTen);
+    AddTileButton(375, "<", kCmdPreviousTile);
+    m.tileNumberBox = AddInputBox(window, kCaptionLeft, kInputDisplay, 396, 405, 29, 20, "", "0", 0, 0, 0, 0, kNoEvent);
+    AddTileButton(438, ">", kCmdNextTile);
+    AddTileButton(463, kForwardTenGlyph, kCmdForwardTen);
+    m.fileNameBox = AddInputBox(window, kCaptionLeft, kInputDisplay, 15, 440, 580, 21, "File:",
+                                EditorState.fileName, 0, 0, 0, 0, kNoEvent);
+
+    int16_t bar = AddMenuBar(window);
+    AddMenu(bar, "File", {{"Clear tile", kCmdClearTile}, {"Open...", kCmdOpenDialog}, {"Save...", kCmdSaveDialog},
+                          {"Quit", kCmdQuit}});
+    AddMenu(bar, "Edit", {{"Copy", kCmdCopy}, {"Paste", kCmdPaste}});
+    AddMenu(bar, "Options", {{"Flip X", kCmdFlipX}, {"Flip Y", kCmdFlipY}, {"Rotate", kCmdRotate}});
+    EditorState.currentTool = kCmdToolDot;
+    AddMenu(bar, "Drawing Mode",
+            {{"*Dot", kCmdToolDot}, {"xFill", kCmdToolXFill}, {"yFill", kCmdToolYFill}, {"Pick", kCmdToolPick}},
+            m.toolItems);
+    AddMenu(bar, "Help", {{"About...", kCmdAbout}});
+}
+
+void paintColourAreas() {
+    HidePointer();
+    for (int i = 0; i < 4; ++i) {
+        GfxSetFill(1, i);
+        GfxBar(15 + 40 * i, 388, 53 + 40 * i, 426);
+    }
+    ShowPointer();
+    drawSwatch(kLeftSide);
+    drawSwatch(kRightSide);
+}
+
+void updateWindowTitle() {
+    std::string title = TitleFor(EditorState.fileName, EditorState.modified);
+    if (title == shownTitle) return;
+    shownTitle = title;
+    HostSetTitle(title.c_str());
+}
 
 void dispatchCommand() {
-    if (EventCode >= kFirstAutoCode && EventCode <= kLastAutoCode) CallEventHandler();
+    int16_t code = EventCode;
+    switch (code) {
+    case kCmdClearTile: clearTile(); break;
+    case kCmdQuit: quitWithPrompt(); break;
+    case kCmdSaveDialog: openSaveDialog(); break;
+    case kCmdOpenDialog: openOpenDialog(); break;
+    case kCmdGridLeft: applyTool(kLeftSide); break;
+    case kCmdGridRight: applyTool(kRightSide); break;
+    case kCmdPaletteLeft: choosePaletteColour(kLeftSide); break;
+    case kCmdPaletteRight: choosePaletteColour(kRightSide); break;
+    case kCmdToolDot:
+    case kCmdToolXFill:
+    case kCmdToolYFill:
+    case kCmdToolPick: selectTool(code); break;
+    case kCmdLeftRed:
+    case kCmdLeftGreen:
+    case kCmdLeftBlue:
+        ApplyColourValue(MainWindow.colourBoxes[kLeftSide][code - kCmdLeftRed], EditorState.leftColour,
+                         static_cast<int16_t>(code - kCmdLeftRed + 1));
+        break;
+    case kCmdRightRed:
+    case kCmdRightGreen:
+    case kCmdRightBlue:
+        ApplyColourValue(MainWindow.colourBoxes[kRightSide][code - kCmdRightRed], EditorState.rightColour,
+                         static_cast<int16_t>(code - kCmdRightRed + 1));
+        break;
+    case kCmdSaveOk:
+    case kCmdSaveOkThenQuit: saveDialogOk(code); break;
+    case kCmdSaveCancel:
+    case kCmdOpenCancel: cancelFileDialog(); break;
+    case kCmdOpenOk: openDialogOk(); break;
+    default:
+        if (code >= kFirstAutoCode && code <= kLastAutoCode) {
+            CallEventHandler();
+            int16_t box = EventOwnerTable[code - kFirstAutoCode];
+            Side side;
+            int16_t component;
+            if (colourBoxOf(box, side, component)) ApplyColourValue(box, sideColour(side), component);
+        }
+        break;
+    }
+    updateWindowTitle();
 }

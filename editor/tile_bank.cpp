@@ -4,6 +4,7 @@
 
 #include "../toolkit/toolkit.h"
 #include "editor.h"
+#include "main_window.h"
 #include "tile_store.h"
 
 uint8_t* TileBank;
@@ -11,7 +12,6 @@ uint8_t* previewImage;
 uint8_t WorkTile[kTileBufferSize];
 uint8_t scratchTile[kTileBufferSize];
 uint8_t clipboardTile[kTileBufferSize];
-int16_t tileNumberBox = -1;
 
 namespace {
 
@@ -19,9 +19,11 @@ int TileBytes() { return EditorState.geometry.tileWidth * EditorState.geometry.t
 
 }  // namespace
 
+void writeBackWorkTile() { std::memcpy(TileBank + EditorState.currentTile * TileBytes(), WorkTile, TileBytes()); }
+
 void selectTile(int16_t index, bool writeBack) {
     int bytes = TileBytes();
-    if (writeBack) std::memcpy(TileBank + EditorState.currentTile * bytes, WorkTile, bytes);
+    if (writeBack) writeBackWorkTile();
     EditorState.currentTile = index;
     std::memcpy(WorkTile, TileBank + index * bytes, bytes);
     redrawTileViews();
@@ -29,13 +31,13 @@ void selectTile(int16_t index, bool writeBack) {
 }
 
 void showTileNumber(int16_t index) {
-    if (tileNumberBox < 0) return;
-    InputBoxRec& box = InputBoxTable[tileNumberBox];
-    while (!box.text.empty()) EraseInputChar(tileNumberBox, box.text.removeLast());
+    int16_t numberBox = MainWindow.tileNumberBox;
+    InputBoxRec& box = InputBoxTable[numberBox];
+    while (!box.text.empty()) EraseInputChar(numberBox, box.text.removeLast());
     for (char c : std::to_string(index)) {
         if (TextWidth(box.text) + 9 >= box.width) continue;
         box.text.append(c);
-        DrawInputChar(tileNumberBox);
+        DrawInputChar(numberBox);
     }
 }
 

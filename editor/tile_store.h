@@ -14,17 +14,15 @@ extern uint8_t scratchTile[kTileBufferSize];
 extern uint8_t clipboardTile[kTileBufferSize];
 
 void selectTile(int16_t index, bool writeBack);
+// The work tile into the bank at the current tile.
+void writeBackWorkTile();
 void setPixel(int16_t x, int16_t y, int16_t colour);
 int16_t getPixel(int16_t x, int16_t y);
 void clearTile();
 
-// Tile views: the edit grid, the 2x preview and the 3x3 preview. They are
-// areas of the main window and are drawn once it has its edit grid.
-extern int16_t editGrid;  // click box index; -1 until the main window is built
+// Tile views: the edit grid, the 2x preview and the 3x3 preview, areas of
+// the main window.
 void redrawTileViews();
 void refreshTiledPreview();
 void showPixel(int16_t x, int16_t y, uint8_t colour);
-
-// The main window's tile-number box; -1 until the main window is built.
-extern int16_t tileNumberBox;
 void showTileNumber(int16_t index);

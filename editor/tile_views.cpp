@@ -5,8 +5,6 @@
 #include "editor.h"
 #include "tile_store.h"
 
-int16_t editGrid = -1;
-
 namespace {
 
 constexpr int kGridX = 12, kGridY = 49;
@@ -29,7 +27,6 @@ void PreviewPoints(int x, int y, uint8_t v) {
 }  // namespace
 
 void redrawTileViews() {
-    if (editGrid < 0) return;
     const TileGeometry& g = EditorState.geometry;
     HidePointer();
     for (int x = 0; x < g.tileWidth; ++x) {
@@ -52,7 +49,6 @@ void refreshTiledPreview() {
 }
 
 void showPixel(int16_t x, int16_t y, uint8_t v) {
-    if (editGrid < 0) return;
     int w = EditorState.geometry.tileWidth, h = EditorState.geometry.tileHeight;
     GfxSetFill(1, v);
     HidePointer();

@@ -1,5 +1,6 @@
 // The editor's command line, the tile bank and the work tile.
 #include "editor/editor.h"
+#include "editor/main_window.h"
 #include "editor/tile_store.h"
 #include "harness.h"
 
@@ -92,8 +93,6 @@ TEST_F(TileBankTest, ClearTileFillsWithTheRightColourAndMarksModified) {
 TEST_F(TileBankTest, SinglePixelRepaintMatchesAFullRepaint) {
     for (int16_t mode : {1, 2, 3}) {
         Start(mode);
-        editGrid = 0;
-        redrawTileViews();
         const TileGeometry& g = EditorState.geometry;
         setPixel(static_cast<int16_t>(g.tileWidth - 1), 1, 3);
         setPixel(0, static_cast<int16_t>(g.tileHeight - 1), 2);
@@ -107,7 +106,6 @@ TEST_F(TileBankTest, SinglePixelRepaintMatchesAFullRepaint) {
         EXPECT_EQ(Pixel(12 + c * x + c + 1, 49 + c + c), 3);
         EXPECT_EQ(Pixel(350 + 2 * x + 3, 145 + 2 + 3), 3) << "2x preview";
         EXPECT_EQ(Pixel(430 + 2 * g.tileWidth * 2 + 2 * x + 1, 50 + 2 * g.tileHeight * 2 + 3), 3) << "3x3 copy";
-        editGrid = -1;
         TearDown();
     }
 }
@@ -118,8 +116,7 @@ namespace {
 
 TEST_F(TileBankTest, TileNumberBoxFollowsTheSelection) {
     Start(1);
-    int16_t window = OpenWindow(4, 0, 0, 639, 479, "Tessary", 1);
-    tileNumberBox = AddInputBox(window, 2, 4, 500, 300, 29, 21, "Tile:", "", 0, 0, 0, 0, 30000);
+    int16_t tileNumberBox = MainWindow.tileNumberBox;
     for (int16_t index : {0, 7, 255, 12}) {
         selectTile(index, true);
         EXPECT_EQ(InputBoxTable[tileNumberBox].text.view(), std::to_string(index));
@@ -130,7 +127,6 @@ TEST_F(TileBankTest, TileNumberBoxFollowsTheSelection) {
     SetInputText(tileNumberBox, "12");
     HidePointer();
     EXPECT_EQ(CaptureScreen(), shown);
-    tileNumberBox = -1;
 }
 
 }  // namespace

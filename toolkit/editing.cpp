@@ -27,33 +27,6 @@ int16_t NextFocusBox(int16_t from) {
     return from;
 }
 
-// The run time's integer conversion: leading blanks, an optional sign, then
-// decimal digits or "$" and hexadecimal digits, nothing after.
-bool ParseInteger(std::string_view text, int32_t& value) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    }
-    if (i == text.size()) return false;
-    int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        int c = static_cast<unsigned char>(text[i]);
-        int digit = std::isdigit(c) ? c - '0' : (base == 16 && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10 : -1;
-        if (digit < 0) return false;
-        v = v * base + digit;
-        if (v > int64_t(INT32_MAX) + 1) return false;
-    }
-    v = negative ? -v : v;
-    if (v > INT32_MAX || v < INT32_MIN) return false;
-    value = static_cast<int32_t>(v);
-    return true;
-}
-
 void Spin(bool up) {
     int16_t box = EventOwnerTable[EventCode - kFirstAutoCode];
     InputBoxRec& b = InputBoxTable[box];
@@ -80,6 +53,38 @@ void Spin(bool up) {
 }
 
 }  // namespace
+
+bool ParseInteger(std::string_view text, int32_t& value) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == text.size()) return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        int c = static_cast<unsigned char>(text[i]);
+        int digit = std::isdigit(c) ? c - '0' : (base == 16 && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        v = v * base + digit;
+        if (v > int64_t(INT32_MAX) + 1) return false;
+    }
+    v = negative ? -v : v;
+    if (v > INT32_MAX || v < INT32_MIN) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+void FocusInputBox(int16_t box) {
+    CaretOff();
+    Events.editing = true;
+    Events.editedBox = box;
+    MoveCaretToEnd(box, CaretYOf(box));
+}
 
 // A press on an input box: editing starts when the button comes up inside.
 bool ClickToEdit(int16_t box) {

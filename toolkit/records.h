@@ -45,10 +45,15 @@ struct ToolkitColoursRec {
 extern ToolkitColoursRec ToolkitColours;
 
 // ---- Records ----------------------------------------------------------------
+constexpr int16_t kWindowMain = 1;
+constexpr int16_t kWindowDialog = 2;
+constexpr int16_t kWindowCentredDialog = 3;
+constexpr int16_t kWindowMainWithButton = 4;  // a title-bar button that reports a code
+
 struct WindowRec {
     int16_t x, y, width, height;
     PString<255> caption;
-    int16_t kind;  // 1 plain main, 2 dialog, 3 centred dialog, 4 main with title-bar button
+    int16_t kind;  // kWindow...
     uint8_t active;
 };
 
@@ -74,13 +79,16 @@ struct MenuItemRec {
     int16_t eventCode;
 };
 
+constexpr int16_t kButtonDefault = 1;  // with the extra outline
+constexpr int16_t kButtonPlain = 2;
+
 struct PushButtonRec {
     int16_t x, y, width, height;
     PString<255> caption;
     int16_t window;
     uint8_t enabled;
     int16_t eventCode;
-    int16_t style;  // 1 default button (extra outline), 2 plain
+    int16_t style;  // kButton...
 };
 
 struct CheckGroupRec {
@@ -98,19 +106,29 @@ struct CheckBoxRec {
     int16_t eventCode;
 };
 
+constexpr int16_t kCaptionAbove = 1;
+constexpr int16_t kCaptionLeft = 2;
+constexpr int16_t kInputText = 1;
+constexpr int16_t kInputTextSpin = 2;  // a number with two spin buttons
+constexpr int16_t kInputSpin = 3;
+constexpr int16_t kInputDisplay = 4;  // shows text, never takes the focus
+
 struct InputBoxRec {
     int16_t x, y, width, height;
     PString<90> caption;
     int16_t captionWidth;
     PString<90> text;
     int16_t window;
-    int16_t style;  // 1 caption above, 2 caption left
+    int16_t style;  // kCaptionAbove or kCaptionLeft
     uint8_t enabled;
-    int16_t kind;  // 1 text, 2 text + spin, 3 spin only, 4 display only
+    int16_t kind;   // kInput...
     int16_t maximum, minimum, step;
     int16_t eventCode;
     int16_t upButton, downButton;
 };
+
+constexpr int16_t kClickArea = 1;
+constexpr int16_t kClickGrid = 2;  // ruled into square cells
 
 struct ClickBoxRec {
     int16_t x, y, width, height;
@@ -118,7 +136,7 @@ struct ClickBoxRec {
     int16_t clickX, clickY;
     int16_t leftCode, rightCode;
     uint8_t enabled;
-    int16_t style;  // 1 plain area, 2 ruled grid
+    int16_t style;  // kClickArea or kClickGrid
     int16_t cellSize, columns, rows;
 };
 

@@ -64,6 +64,11 @@ void SetInputText(int16_t box, std::string_view text);
 void DrawInputChar(int16_t box);
 void EraseInputChar(int16_t box, char removed);
 int16_t NextEventCode();
+// Gives a text box of the current window the keyboard, caret at its end.
+void FocusInputBox(int16_t box);
+// The run time's integer conversion: leading blanks, an optional sign, then
+// decimal digits or "$" and hexadecimal digits, nothing after.
+bool ParseInteger(std::string_view text, int32_t& value);
 
 constexpr int16_t kKindPushButton = 1;
 constexpr int16_t kKindCheckBox = 3;

@@ -1,0 +1,140 @@
+// The Open and Save dialogs, the unsaved-changes prompt and the way out.
+// A load or save that fails keeps its dialog open and says why on one line
+// below the name box; nothing the user has is given up until the file is
+// safely read or written.
+#include <string>
+#include <tuple>
+
+#include "../device/device.h"
+#include "../toolkit/toolkit.h"
+#include "commands.h"
+#include "editor.h"
+#include "main_window.h"
+#include "tile_file.h"
+#include "tile_store.h"
+
+namespace {
+
+constexpr int16_t kDialogWidth = 420, kDialogHeight = 145;
+constexpr int16_t kFailureX = 25, kFailureY = 84, kFailureWidth = 370;
+
+int16_t dialog = -1;
+int16_t nameBox = -1;
+
+int16_t OpenDialog(const char* caption) {
+    dialog = OpenWindow(kWindowCentredDialog, 0, 0, kDialogWidth, kDialogHeight, caption, kNoEvent);
+    return dialog;
+}
+
+void AddDialogButton(int16_t x, const char* caption, int16_t code) {
+    AddPushButton(dialog, kButtonDefault, x, 100, 75, 24, caption, code);
+}
+
+void AddNameBox(const char* caption, int16_t code) {
+    nameBox = AddInputBox(dialog, kCaptionAbove, kInputText, 25, 40, 365, 22, caption, EditorState.fileName, 0, 0,
+                          0, 1, code);
+}
+
+void ClearFailureLine() {
+    const WindowRec& d = WindowTable[dialog];
+    HidePointer();
+    GfxSetFill(1, ToolkitColours.lightGrey);
+    GfxBar(d.x + kFailureX, d.y + kFailureY, d.x + kFailureX + kFailureWidth, d.y + kFailureY + 15);
+    ShowPointer();
+}
+
+// A line too wide for the dialog loses characters from its middle, so that
+// both the file's name and the reason stay readable.
+std::string Fitted(const std::string& line) {
+    if (TextWidth(line) <= kFailureWidth) return line;
+    for (size_t drop = 1; drop < line.size(); ++drop) {
+        size_t start = (line.size() - drop) / 2;
+        std::string shown = line.substr(0, start) + "..." + line.substr(start + drop);
+        if (TextWidth(shown) <= kFailureWidth) return shown;
+    }
+    return "...";
+}
+
+void ShowFailure(const std::string& why) {
+    const WindowRec& d = WindowTable[dialog];
+    HidePointer();
+    DrawText(static_cast<int16_t>(d.x + kFailureX), static_cast<int16_t>(d.y + kFailureY), Fitted(why),
+             ToolkitColours.black);
+    ShowPointer();
+    FocusInputBox(nameBox);
+}
+
+void CloseFileDialog() {
+    CloseDialog();
+    dialog = nameBox = -1;
+}
+
+}  // namespace
+
+void openSaveDialog() {
+    int16_t code = quitRequested ? kCmdSaveOkThenQuit : kCmdSaveOk;
+    quitRequested = false;
+    OpenDialog("Save...");
+    AddDialogButton(225, "Ok", code);
+    AddNameBox("Save to file:", code);
+    AddDialogButton(320, "Cancel", kCmdSaveCancel);
+}
+
+void openOpenDialog() {
+    OpenDialog("Open...");
+    AddDialogButton(225, "Ok", kCmdOpenOk);
+    AddDialogButton(320, "Cancel", kCmdOpenCancel);
+    AddNameBox("Open file:", kCmdOpenOk);
+}
+
+void saveDialogOk(int16_t code) {
+    if (dialog < 0) return;
+    std::string name(InputBoxTable[nameBox].text.view());
+    if (name.empty()) return;
+    ClearFailureLine();
+    writeBackWorkTile();
+    if (!SaveTileFile(name)) return ShowFailure(TileFileFailure());
+    CloseFileDialog();
+    SetInputText(MainWindow.fileNameBox, EditorState.fileName);
+    if (code == kCmdSaveOkThenQuit) quitRequested = true;
+}
+
+void openDialogOk() {
+    if (dialog < 0) return;
+    std::string name(InputBoxTable[nameBox].text.view());
+    ClearFailureLine();
+    if (!LoadTileFile(name)) return ShowFailure(TileFileFailure());
+    EditorState.modified = false;
+    CloseFileDialog();
+    RefreshColourBoxes(kLeftSide);
+    RefreshColourBoxes(kRightSide);
+    selectTile(0, false);
+    SetInputText(MainWindow.fileNameBox, EditorState.fileName);
+}
+
+void cancelFileDialog() {
+    if (dialog >= 0) CloseFileDialog();
+}
+
+void quitWithPrompt() {
+    quitRequested = true;
+    if (!EditorState.modified) return;
+    int16_t prompt = OpenWindow(kWindowCentredDialog, 0, 0, kDialogWidth, kDialogHeight, "Arrrrrgggh!!!!", kNoEvent);
+    const WindowRec& d = WindowTable[prompt];
+    HidePointer();
+    DrawText(static_cast<int16_t>(d.x + 40), static_cast<int16_t>(d.y + 40), "Tile file changed, save?",
+             ToolkitColours.darkBlue);
+    ShowPointer();
+    for (auto [x, caption, code] : {std::tuple{130, "Yes", kCmdPromptYes}, {225, "No", kCmdPromptNo},
+                                    {320, "Cancel", kCmdPromptCancel}})
+        AddPushButton(prompt, kButtonDefault, static_cast<int16_t>(x), 100, 75, 24, caption, code);
+
+    // The prompt waits for its own answer; only its buttons can respond.
+    do {
+        PollEvent();
+    } while (EventCode != kCmdPromptYes && EventCode != kCmdPromptNo && EventCode != kCmdPromptCancel);
+    int16_t answer = EventCode;
+    CloseDialog();
+    if (answer == kCmdPromptYes) openSaveDialog();
+    if (answer == kCmdPromptCancel) quitRequested = false;
+}

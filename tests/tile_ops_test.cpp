@@ -16,19 +16,8 @@ protected:
         ShutdownQuietly();
         FreshMachine();
         startEditor({mode, {}});
-        // The views need the main window's edit grid; give them one if the
-        // editor has not built it.
-        if (editGrid < 0) {
-            editGrid = 0;
-            borrowedGrid_ = true;
-            redrawTileViews();
-        }
     }
-    void TearDown() override {
-        if (borrowedGrid_) editGrid = -1;
-        borrowedGrid_ = false;
-        ShutdownQuietly();
-    }
+    void TearDown() override { ShutdownQuietly(); }
 
     int W() const { return EditorState.geometry.tileWidth; }
     int H() const { return EditorState.geometry.tileHeight; }
@@ -45,7 +34,6 @@ protected:
     }
 
 private:
-    bool borrowedGrid_ = false;
 };
 
 struct Geometry {

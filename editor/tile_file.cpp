@@ -76,6 +76,91 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr size_t kSavedBytes = kPaletteBytes + kTilePixelBytes;
+
+// The old bytes that a save in place writes over, put back when it fails.
+uint8_t overwritten[kSavedBytes];
+
+bool ReadAllAt(int fd, uint8_t* buffer, size_t length) {
+    for (size_t done = 0; done < length;) {
+        ssize_t n = pread(fd, buffer + done, length - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAllAt(int fd, const uint8_t* buffer, size_t length) {
+    for (size_t done = 0; done < length;) {
+        ssize_t n = pwrite(fd, buffer + done, length - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The colour table and the tiles in file order, in `staging`; returns the
+// number of bytes.
+size_t BuildFileImage() {
+    PortOut(kDacReadIndexPort, 0);
+    for (uint32_t i = 0; i < kPaletteBytes; ++i) staging[i] = PortIn(kDacDataPort);
+    const TileGeometry& g = EditorState.geometry;
+    size_t pixels = static_cast<size_t>(g.tileWidth) * g.tileHeight * g.tileCount;
+    if (EditorState.geometryMode == 2) ToDiskOrder();
+    std::memcpy(staging + kPaletteBytes, TileBank, pixels);
+    if (EditorState.geometryMode == 2) FromDiskOrder();
+    return kPaletteBytes + pixels;
+}
+
+// Gives the open temporary the owner, group and permission bits of the old
+// file; false when the system refuses any of them.
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now{};
+    if (fstat(fd, &now) != 0) return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // After the owner, which clears the set-id bits.
+    if (fchmod(fd, old.st_mode & 07777) != 0 || fstat(fd, &now) != 0) return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Writes the file image over the old file's bytes, keeping the file itself
+// with its owner, bits and every name it has. The space is claimed first,
+// and a write that fails after that puts the old bytes back. Returns 0 or
+// the error.
+int WriteInPlace(const std::string& target, size_t length) {
+    int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st{};
+    errno = 0;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = errno ? errno : EINVAL;
+        close(fd);
+        return error;
+    }
+    size_t oldLength = static_cast<size_t>(st.st_size);
+    size_t kept = oldLength < length ? oldLength : length;
+    int error = 0;
+    if (!ReadAllAt(fd, overwritten, kept)) error = errno ? errno : EIO;
+    if (error == 0 && oldLength < length && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0 &&
+        errno != EOPNOTSUPP)
+        error = errno;
+    if (error == 0) {
+        errno = 0;
+        bool ok = WriteAllAt(fd, staging, length) &&
+                  (oldLength <= length || ftruncate(fd, static_cast<off_t>(length)) == 0) && fsync(fd) == 0;
+        if (!ok) {
+            error = errno ? errno : EIO;
+            // Nothing more can be done when putting them back fails too.
+            if (WriteAllAt(fd, overwritten, kept) && ftruncate(fd, static_cast<off_t>(oldLength)) == 0) fsync(fd);
+        }
+    }
+    if (close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
 mode_t CreationMode() {
     mode_t mask = umask(0);
     umask(mask);
@@ -127,17 +212,15 @@ bool LoadTileFile(std::string_view name) {
 }
 
 bool SaveTileFile(std::string_view name) {
-    uint8_t palette[kPaletteBytes];
-    PortOut(kDacReadIndexPort, 0);
-    for (uint8_t& v : palette) v = PortIn(kDacDataPort);
+    std::string target(name);
+    if (target.empty()) return FailSave(name, ENOENT);
+    size_t length = BuildFileImage();
 
     // Write beside the real file (through a symbolic link, if any) and
     // rename over it, so that a failed save leaves the old file whole.
-    std::string target(name);
-    if (target.empty()) return FailSave(name, ENOENT);
-    mode_t mode = CreationMode();
     struct stat st{};
-    if (stat(target.c_str(), &st) == 0) {
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists) {
         if (S_ISDIR(st.st_mode)) return FailSave(name, EISDIR);
         if (!S_ISREG(st.st_mode)) return Fail("Cannot save \"" + target + "\": Not a regular file");
         // A file that may not be written is refused, as DOS refused it.
@@ -145,27 +228,27 @@ bool SaveTileFile(std::string_view name) {
             return FailSave(name, EACCES);
         char resolved[PATH_MAX];
         if (realpath(target.c_str(), resolved)) target = resolved;
-        mode = st.st_mode & 07777;
     }
     std::string temporary = DirectoryOf(target) + "/.tessary-save-XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) return FailSave(name, errno);
 
-    const TileGeometry& g = EditorState.geometry;
-    size_t pixels = static_cast<size_t>(g.tileWidth) * g.tileHeight * g.tileCount;
     errno = 0;
-    bool ok = WriteAll(fd, palette, kPaletteBytes);
-    if (EditorState.geometryMode == 2) ToDiskOrder();
-    ok = ok && WriteAll(fd, TileBank, pixels);
-    if (EditorState.geometryMode == 2) FromDiskOrder();
-    ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        int error = errno ? errno : EIO;
-        unlink(temporary.c_str());
-        return FailSave(name, error);
-    }
+    int error = WriteAll(fd, staging, length) ? 0 : errno ? errno : EIO;
+    // The new file takes the old one's owner, group and bits. Where the
+    // system will not give them (another user's file, a group we are not
+    // in), or where other names share the old file, the old file is
+    // rewritten in place instead.
+    bool replace = !exists || (st.st_nlink == 1 && TakeOwnerAndMode(fd, st));
+    if (error == 0 && !exists && fchmod(fd, CreationMode()) != 0) error = errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && replace && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    // Until the old file holds all of the new bytes, the temporary keeps a
+    // complete copy of them.
+    if (error == 0 && !replace) error = WriteInPlace(target, length);
+    if (error != 0 || !replace) unlink(temporary.c_str());
+    if (error != 0) return FailSave(name, error);
     EditorState.modified = false;
     EditorState.fileName = name;
     return true;

@@ -1,6 +1,9 @@
 // Tile files: round trips, the 32 x 32 block order, other geometries, odd
 // sizes, names, and saves that must not damage what is on disk.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -207,6 +210,76 @@ TEST_F(TileFileTest, AFailedSaveLeavesTheOldFileAndTheState) {
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += !e.is_directory();
     EXPECT_EQ(entries, 1);
+}
+
+// Runs f in a child process under another user and group; true when f
+// returned true there.
+template <typename F>
+bool RunAs(uid_t uid, gid_t gid, F&& f) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        bool ok = setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 && setresuid(uid, uid, uid) == 0 && f();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Owner, group and bits of an existing file survive a save, whoever runs
+// the editor; so do its other names. Needs root to hand files to others.
+TEST_F(TileFileTest, ASaveKeepsTheOwnerGroupBitsAndLinksOfTheOldFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    Start(1);
+    chmod(dir.path().c_str(), 0777);
+    constexpr uid_t kOwner = 4711, kEditorUser = 4712;
+    constexpr gid_t kGroup = 4811;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool secondLink;
+        bool savedByOtherUser;  // who may not give the file to its owner
+    };
+    const Case cases[] = {
+        {"root saves another user's file", 0640, false, false},
+        {"set-group-id and sticky bits", 03664, false, false},
+        {"a file with a second name", 0644, true, false},
+        {"a user saves another user's writable file", 0666, false, true},
+        {"the same with a second name", 0646, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir / "owned.til", link = dir / "other-name.til";
+        unlink(path.c_str());
+        unlink(link.c_str());
+        WriteFile(path, TileFile(Counting(300)));
+        ASSERT_EQ(chown(path.c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        if (c.secondLink) {
+            ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        }
+        TileBank[7] = static_cast<uint8_t>(c.mode);
+        std::vector<uint8_t> expected = TileFile(Bank());
+        std::copy_n(Palette().begin(), 768, expected.begin());
+
+        if (c.savedByOtherUser)
+            EXPECT_TRUE(RunAs(kEditorUser, kEditorUser, [&] { return SaveTileFile(path); }));
+        else
+            EXPECT_TRUE(SaveTileFile(path));
+        struct stat st{};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOwner);
+        EXPECT_EQ(st.st_gid, kGroup);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(ReadFile(path), expected);
+        if (c.secondLink) {
+            EXPECT_EQ(st.st_nlink, 2u);
+            EXPECT_EQ(ReadFile(link), expected) << "both names show the new tiles";
+        }
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += !e.is_directory();
+        EXPECT_EQ(entries, c.secondLink ? 2 : 1) << "no temporary left";
+    }
 }
 
 }  // namespace

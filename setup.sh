@@ -16,8 +16,8 @@ editor | test) ;;
     ;;
 esac
 
-packages="cmake g++ make libsdl2-dev libgtest-dev libx11-dev"
-[ "$what" = test ] && packages="$packages xvfb sdcc tmux"
+packages="cmake g++ make libsdl2-dev libgtest-dev libx11-dev libpng-dev"
+[ "$what" = test ] && packages="$packages xvfb sdcc tmux imagemagick"
 
 missing=""
 for p in $packages; do

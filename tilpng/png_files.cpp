@@ -1,0 +1,160 @@
+// Indexed PNG files through libpng. libpng reports its errors by longjmp to
+// the setjmp of ReadPng or WritePng; neither holds an object with a
+// destructor of its own, so the jump skips none.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "tilpng.h"
+
+namespace {
+
+struct PngProblemRec {
+    char message[200];
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* problem = static_cast<PngProblemRec*>(png_get_error_ptr(png));
+    std::snprintf(problem->message, sizeof problem->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// A palette index past the palette's end is a warning to libpng; it is
+// looked for after reading, with the pixel that has it.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+struct PngHeaderRec {
+    uint32_t width = 0, height = 0;
+    int colourType = -1;
+};
+
+enum class PngRead { complete, damaged, headerOnly };
+
+// Reads the header, and the whole image when it is indexed and of the given
+// size.
+PngRead ReadPng(std::FILE* file, uint32_t width, uint32_t height, PngHeaderRec& header, IndexedPicture& picture,
+                std::vector<png_bytep>& rows, PngProblemRec& problem) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &problem, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(problem.message, sizeof problem.message, "out of memory");
+        return PngRead::damaged;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngRead::damaged;
+    }
+    png_set_benign_errors(png, 1);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    header.width = png_get_image_width(png, info);
+    header.height = png_get_image_height(png, info);
+    header.colourType = png_get_color_type(png, info);
+    if (header.colourType != PNG_COLOR_TYPE_PALETTE || header.width != width || header.height != height) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngRead::headerOnly;
+    }
+    png_colorp palette = nullptr;
+    int entries = 0;
+    png_get_PLTE(png, info, &palette, &entries);
+    picture.palette.resize(static_cast<size_t>(entries) * 3);
+    for (int i = 0; i < entries; ++i) {
+        picture.palette[3 * i] = palette[i].red;
+        picture.palette[3 * i + 1] = palette[i].green;
+        picture.palette[3 * i + 2] = palette[i].blue;
+    }
+    png_set_packing(png);  // 1, 2 and 4-bit indices to one byte each
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.pixels.resize(static_cast<size_t>(width) * height);
+    rows.resize(height);
+    for (uint32_t y = 0; y < height; ++y) rows[y] = picture.pixels.data() + static_cast<size_t>(y) * width;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return PngRead::complete;
+}
+
+bool WritePng(std::FILE* file, int width, int height, const png_color* palette, int entries, png_bytep* rows,
+              PngProblemRec& problem) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, entries);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+const char* ColourTypeName(int colourType) {
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY: return "greyscale";
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return "greyscale with alpha";
+    case PNG_COLOR_TYPE_RGB: return "RGB";
+    case PNG_COLOR_TYPE_RGB_ALPHA: return "RGB with alpha";
+    default: return "of an unknown colour type";
+    }
+}
+
+}  // namespace
+
+IndexedPicture ReadIndexedPng(const std::string& name, int width, int height) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) Fail("tilpng: cannot open " + name + ": " + std::strerror(errno));
+    IndexedPicture picture;
+    PngHeaderRec header;
+    std::vector<png_bytep> rows;
+    PngProblemRec problem{};
+    png_byte signature[8] = {};
+    size_t got = std::fread(signature, 1, sizeof signature, file);
+    if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        std::fclose(file);
+        Fail("tilpng: " + name + ": not a PNG file");
+    }
+    std::rewind(file);
+    PngRead result = ReadPng(file, static_cast<uint32_t>(width), static_cast<uint32_t>(height), header, picture, rows,
+                             problem);
+    std::fclose(file);
+    if (result == PngRead::damaged) Fail("tilpng: " + name + ": damaged PNG (" + problem.message + ")");
+    if (header.colourType != PNG_COLOR_TYPE_PALETTE)
+        Fail("tilpng: " + name + ": not an indexed-colour PNG (it is " + ColourTypeName(header.colourType) + ")");
+    if (result == PngRead::headerOnly)
+        Fail("tilpng: " + name + ": " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+             " pixels, but these tiles need " + std::to_string(width) + "x" + std::to_string(height));
+    size_t entries = picture.palette.size() / 3;
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        if (picture.pixels[i] >= entries)
+            Fail("tilpng: " + name + ": pixel (" + std::to_string(i % width) + ", " + std::to_string(i / width) +
+                 ") has index " + std::to_string(picture.pixels[i]) + ", outside its palette of " +
+                 std::to_string(entries) + " colours");
+    return picture;
+}
+
+bool WriteIndexedPng(std::FILE* file, const IndexedPicture& picture) {
+    std::vector<png_color> palette(picture.palette.size() / 3);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
+    std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
+    for (size_t y = 0; y < rows.size(); ++y)
+        rows[y] = const_cast<png_bytep>(picture.pixels.data()) + y * static_cast<size_t>(picture.width);
+    PngProblemRec problem{};
+    return WritePng(file, picture.width, picture.height, palette.data(), static_cast<int>(palette.size()),
+                    rows.data(), problem) &&
+           std::ferror(file) == 0;
+}

@@ -1,0 +1,79 @@
+// The two directions: tile file to PNG, PNG to tile file.
+#include "tilpng.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "../data/data.h"
+
+namespace {
+
+// The window shows a 6-bit intensity v as (v << 2) | (v >> 4); a PNG gives it
+// back as c >> 2.
+uint8_t Expand(uint8_t v) { return static_cast<uint8_t>((v & 0x3F) << 2 | (v & 0x3F) >> 4); }
+
+bool EndsWithPng(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+
+void TileFileToPng(const std::string& input, const std::string& output, const TileShape& shape) {
+    std::vector<uint8_t> bytes = ReadFileStart(input, kPaletteBytes + kPixelBytes);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
+        Fail("tilpng: " + input + ": a PNG file, not a tile file");
+    if (bytes.size() < kPaletteBytes) Fail("tilpng: " + input + ": not a tile file (shorter than 768 bytes)");
+    bytes.resize(kPaletteBytes + kPixelBytes, 0);  // missing tiles are empty, as in the editor
+
+    IndexedPicture picture;
+    picture.width = PictureWidth(shape);
+    picture.height = PictureHeight(shape);
+    for (size_t i = 0; i < kPaletteBytes; ++i) picture.palette.push_back(Expand(bytes[i]));
+    picture.pixels.resize(kPixelBytes);
+    for (size_t i = 0; i < kPixelBytes; ++i) {
+        int x, y;
+        PicturePosition(shape, i, x, y);
+        picture.pixels[static_cast<size_t>(y * picture.width + x)] = bytes[kPaletteBytes + i];
+    }
+
+    OutputFileRec out;
+    CreateOutput(out, output);
+    if (!WriteIndexedPng(out.file, picture)) {
+        AbandonOutput(out);
+        Fail("tilpng: cannot write " + output);
+    }
+    CommitOutput(out);
+}
+
+void PngToTileFile(const std::string& input, const std::string& output, const TileShape& shape) {
+    IndexedPicture picture = ReadIndexedPng(input, PictureWidth(shape), PictureHeight(shape));
+    std::vector<uint8_t> bytes(kDefaultColourTable, kDefaultColourTable + kPaletteBytes);
+    for (size_t i = 0; i < picture.palette.size(); ++i) bytes[i] = picture.palette[i] >> 2;
+    bytes.resize(kPaletteBytes + kPixelBytes);
+    for (size_t i = 0; i < kPixelBytes; ++i) {
+        int x, y;
+        PicturePosition(shape, i, x, y);
+        bytes[kPaletteBytes + i] = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+    }
+
+    OutputFileRec out;
+    CreateOutput(out, output);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+        AbandonOutput(out);
+        Fail("tilpng: cannot write " + output);
+    }
+    CommitOutput(out);
+}
+
+}  // namespace
+
+void Fail(const std::string& line) { throw ProgramEnd{line, 1}; }
+
+void Tilpng(const TilpngOptions& options) {
+    const TileShape& shape = kTileShapes[options.geometryMode - 1];
+    if (EndsWithPng(options.output))
+        TileFileToPng(options.input, options.output, shape);
+    else
+        PngToTileFile(options.input, options.output, shape);
+}

@@ -1,0 +1,72 @@
+// tilpng: a tile file as an 8-bit indexed PNG and back, so that tiles can
+// travel to and from the PNG tools of the Game Boy toolchain.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Thrown by every failure and caught in main, which writes the line to
+// standard error and returns the status. No output file is left behind.
+struct ProgramEnd {
+    std::string line;
+    int status;
+};
+[[noreturn]] void Fail(const std::string& line);
+
+// The command line, one field per argument.
+struct TilpngOptions {
+    std::string input;     // 1: a tile file, or a PNG when output does not end in ".png"
+    std::string output;    // 2: ending in ".png" (any case): write a PNG, else a tile file
+    int geometryMode = 1;  // "/2" 32x32 tiles, "/3" 8x16 tiles, else 8x8
+};
+// Throws the usage line for anything but two names and at most one switch.
+TilpngOptions ParseArguments(const std::vector<std::string>& arguments);
+
+void Tilpng(const TilpngOptions& options);
+
+// ---- Tile file and picture layout ------------------------------------------
+constexpr size_t kPaletteBytes = 768;  // 256 entries of red, green, blue, 6 bits each
+constexpr size_t kPixelBytes = 16384;  // the tiles of every geometry
+
+struct TileShape {
+    int width, height, count;
+    int perRow;            // tiles side by side in the picture
+    bool sixteenBlocks;    // stored in the file as 16 blocks of 8x8 each
+};
+extern const TileShape kTileShapes[3];  // indexed by geometry mode - 1
+
+int PictureWidth(const TileShape& shape);
+int PictureHeight(const TileShape& shape);
+// Where the pixel at offset (0 .. 16383) of the file's pixel part is shown.
+void PicturePosition(const TileShape& shape, size_t offset, int& x, int& y);
+
+// ---- PNG files (libpng) -----------------------------------------------------
+struct IndexedPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> palette;  // red, green, blue per entry, 8 bits each
+    std::vector<uint8_t> pixels;   // one palette index per pixel, row by row
+};
+
+// Reads a PNG that must be indexed and of the given size, with every index
+// inside its palette; anything else fails with a line naming the problem.
+IndexedPicture ReadIndexedPng(const std::string& name, int width, int height);
+// Writes an 8-bit indexed PNG; false when the stream failed.
+bool WriteIndexedPng(std::FILE* file, const IndexedPicture& picture);
+
+// ---- Files -----------------------------------------------------------------
+// At most limit bytes of the named file.
+std::vector<uint8_t> ReadFileStart(const std::string& name, size_t limit);
+
+// Output goes to a temporary file beside the target, renamed into place
+// when complete, so that a failure leaves neither half a file nor a changed
+// old one.
+struct OutputFileRec {
+    std::FILE* file = nullptr;
+    std::string target;
+    std::string temporary;
+};
+void CreateOutput(OutputFileRec& output, const std::string& target);
+void CommitOutput(OutputFileRec& output);
+void AbandonOutput(OutputFileRec& output);  // never fails

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 constexpr int kPaletteBytes = 768;  // the colour table before the pixels, never read
 constexpr int kBlockSide = 8;
@@ -23,8 +22,18 @@ struct BlockRec {
 void SplitPlanes(BlockRec& block);
 void BuildRowBytes(BlockRec& block);
 
-// ".db " and the 16 row bytes joined by ',', without a line end.
-std::string DbLine(const BlockRec& block);
+// A byte in decimal, as many digits as it needs.
+constexpr int kMostByteDigits = 3;
+struct ByteDigitsRec {
+    char text[kMostByteDigits];
+    uint8_t length;
+};
+const ByteDigitsRec& ByteDigits(uint8_t value);
+
+// ".db " and the 16 row bytes joined by ',', without a line end, into a line
+// of room for kDbLineMost + 1 characters; returns the length.
+constexpr int kDbLineMost = 4 + kRowBytesPerBlock * (kMostByteDigits + 1) - 1;
+int FormatDbLine(const BlockRec& block, char* line);
 
 // Where block n begins in the file.
 long BlockPosition(int block);

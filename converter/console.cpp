@@ -15,14 +15,15 @@ struct ConsoleRec {
     int fd;
     bool terminal;
     bool clearPending;  // the terminal still has to be cleared
-    int writesSinceCheck;
+    bool shownOnce;
+    int callsUntilClock;
     std::chrono::steady_clock::time_point lastRefresh;
 };
 
 ConsoleRec console{};
 
-// Checking the clock on every write would cost more than the writes.
-constexpr int kWritesPerClockCheck = 256;
+// Reading the clock on every question would cost more than a block's work.
+constexpr int kCallsPerClockCheck = 16;
 
 void WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -71,14 +72,8 @@ void RefreshTerminal() {
         out += "\x1b[K";
     }
     WriteAll(out);
+    console.shownOnce = true;
     console.lastRefresh = std::chrono::steady_clock::now();
-}
-
-void NoteWrite() {
-    if (!console.terminal || ++console.writesSinceCheck < kWritesPerClockCheck) return;
-    console.writesSinceCheck = 0;
-    auto now = std::chrono::steady_clock::now();
-    if (now - console.lastRefresh >= std::chrono::milliseconds(kRefreshIntervalMs)) RefreshTerminal();
 }
 
 void NewLine() {
@@ -97,7 +92,8 @@ void NewLine() {
 void ConsoleStart(int outputFd, bool terminal) {
     console.fd = outputFd;
     console.terminal = terminal;
-    console.lastRefresh = std::chrono::steady_clock::now();
+    console.shownOnce = false;
+    console.callsUntilClock = 1;
     ConsoleClear();
 }
 
@@ -121,11 +117,13 @@ void ConsoleWrite(std::string_view text) {
             NewLine();
             continue;
         }
-        console.cells[console.row - 1][console.column - 1] = c;
-        console.dirty[console.row - 1] = true;
+        char& cell = console.cells[console.row - 1][console.column - 1];
+        if (cell != c) {
+            cell = c;
+            console.dirty[console.row - 1] = true;
+        }
         if (++console.column > kConsoleColumns) NewLine();
     }
-    NoteWrite();
 }
 
 void ConsoleWriteLine(std::string_view text) {
@@ -149,6 +147,17 @@ void ConsoleWriteNumberAt(int column, int row, int value) {
     } while (magnitude > 0);
     if (negative) digits[--n] = '-';
     ConsoleWriteAt(column, row, std::string_view(digits + n, sizeof digits - n));
+}
+
+bool ConsoleScreenDue() {
+    if (!console.terminal || --console.callsUntilClock > 0) return false;
+    console.callsUntilClock = kCallsPerClockCheck;
+    return !console.shownOnce ||
+           std::chrono::steady_clock::now() - console.lastRefresh >= std::chrono::milliseconds(kRefreshIntervalMs);
+}
+
+void ConsoleShow() {
+    if (console.terminal) RefreshTerminal();
 }
 
 std::string ConsoleText() {

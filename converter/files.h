@@ -1,8 +1,8 @@
 // File operations of the converter. Every failure is a run-time error stop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,8 +10,14 @@
 // the name is not empty and it does not name a directory.
 bool FilePresent(const std::string& name);
 
+// Reads go through a buffer of their own, so that a block costs a copy and
+// not a system call.
+constexpr size_t kInputBufferBytes = 65536;
+
 struct InputFileRec {
-    std::FILE* file;
+    int fd = -1;
+    size_t next = 0, end = 0;  // the unread part of buffer
+    uint8_t buffer[kInputBufferBytes];
 };
 
 void OpenInput(InputFileRec& input, const std::string& name);
@@ -20,14 +26,21 @@ void PositionInput(InputFileRec& input, long position);
 // Fewer than count bytes is run-time error 100.
 void ReadInput(InputFileRec& input, uint8_t* bytes, size_t count);
 void CloseInput(InputFileRec& input);
+// Closes the input if it is open; never stops.
+void ReleaseInput(InputFileRec& input);
 
 // The output is written to a temporary file beside the target and renamed
 // into place by CloseOutput, so that a stop never leaves half a file and an
-// existing target stays as it was until the new one is complete.
+// existing target stays as it was until the new one is complete. Lines are
+// gathered and written in large pieces.
+constexpr size_t kOutputBufferBytes = 65536;
+
 struct OutputFileRec {
-    std::FILE* file;
+    int fd = -1;
     std::string targetName;
     std::string tempName;
+    size_t used = 0;
+    char buffer[kOutputBufferBytes];
 };
 
 void CreateOutput(OutputFileRec& output, const std::string& targetName);

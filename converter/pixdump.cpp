@@ -4,6 +4,7 @@
 
 #include "blocks.h"
 #include "console.h"
+#include "display.h"
 #include "files.h"
 #include "names.h"
 #include "numbers.h"
@@ -11,31 +12,14 @@
 
 namespace {
 
-// Screen places of the block display.
-constexpr int kPixelColumn = 1, kPlane0Column = 21, kPlane1Column = 41, kPixelRow = 5;
-constexpr int kLowByteColumn = 28, kHighByteColumn = 48, kRowByteRow = 15;
-
-void ShowBlock(const BlockRec& block) {
-    for (int r = 0; r < kBlockSide; ++r) {
-        for (int c = 0; c < kBlockSide; ++c) {
-            int i = r * kBlockSide + c;
-            ConsoleWriteNumberAt(kPixelColumn + c, kPixelRow + r, block.pixels[i]);
-            ConsoleWriteNumberAt(kPlane0Column + c, kPixelRow + r, block.plane0[i]);
-            ConsoleWriteNumberAt(kPlane1Column + c, kPixelRow + r, block.plane1[i]);
-        }
-    }
-    for (int r = 0; r < kBlockSide; ++r) {
-        ConsoleWriteNumberAt(kLowByteColumn, kRowByteRow + r, block.rowBytes[2 * r]);
-        ConsoleWriteNumberAt(kHighByteColumn, kRowByteRow + r, block.rowBytes[2 * r + 1]);
-    }
-}
-
 void Convert(const std::string& inputName, int16_t start, int16_t end) {
-    InputFileRec input{};
+    InputFileRec input;
     OpenInput(input, inputName);
     PositionInput(input, BlockPosition(start));
 
-    OutputFileRec output{};
+    OutputFileRec output;
+    BlockDisplayRec display;
+    DisplayStart(display);
     try {
         CreateOutput(output, OutputNameFor(inputName));
         WriteOutputLine(output, ";This file was produced using PIXDUMP v0.1");
@@ -44,15 +28,22 @@ void Convert(const std::string& inputName, int16_t start, int16_t end) {
         int count = (end - start + 1) * kRowBytesPerBlock;
         WriteOutputLine(output, LabelFor(inputName) + ": .dw " + std::to_string(count));
         BlockRec block{};
+        char line[kDbLineMost + 1];
         for (int n = start; n <= end; ++n) {
             ReadInput(input, block.pixels, kBlockBytes);
             SplitPlanes(block);
             BuildRowBytes(block);
-            ShowBlock(block);
-            WriteOutputLine(output, DbLine(block));
+            DisplayNote(display, block);
+            if (ConsoleScreenDue()) {
+                DisplayShow(display);
+                ConsoleShow();
+            }
+            WriteOutputLine(output, std::string_view(line, static_cast<size_t>(FormatDbLine(block, line))));
         }
+        DisplayShow(display);
         CloseOutput(output);
     } catch (...) {
+        DisplayShow(display);
         AbandonOutput(output);
         throw;
     }

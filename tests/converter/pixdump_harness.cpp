@@ -1,11 +1,13 @@
 #include "pixdump_harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,24 @@ std::string DrainFd(int fd) {
         else break;  // end of file, or EIO once the terminal's other side is closed
     }
     return out;
+}
+
+// pixdump started in dir on a new pseudo-terminal of 80x25, whose other
+// side is master.
+pid_t StartOnTerminal(const std::string& dir, const std::vector<std::string>& args, int& master) {
+    std::string program = PIXDUMP_BINARY;
+    std::vector<char*> argv = ArgVector(program, args);
+    struct winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
 }
 
 }  // namespace
@@ -110,23 +130,44 @@ RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& arg
 }
 
 RunResult RunPixdumpOnTerminal(const std::string& dir, const std::vector<std::string>& args) {
-    std::string program = PIXDUMP_BINARY;
-    std::vector<char*> argv = ArgVector(program, args);
-    struct winsize size = {};
-    size.ws_col = 80;
-    size.ws_row = 25;
     int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) throw std::runtime_error("forkpty failed");
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    pid_t pid = StartOnTerminal(dir, args, master);
     RunResult result;
     result.output = DrainFd(master);
     close(master);
     result.status = WaitStatus(pid);
+    return result;
+}
+
+StoppedRunResult RunPixdumpOnTerminalStopped(const std::string& dir, const std::vector<std::string>& args,
+                                             const std::string& outputFile) {
+    int master = -1;
+    pid_t pid = StartOnTerminal(dir, args, master);
+    StoppedRunResult result{};
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+    }
+    kill(pid, SIGSTOP);
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    result.midRun = WIFSTOPPED(status) && !Exists(dir + "/" + outputFile);
+    if (n > 0) result.atStop.append(buffer, static_cast<size_t>(n));
+    // A write to the terminal is whole by the time the stop takes effect; let
+    // the terminal hand over the rest of it.
+    struct pollfd ready = {master, POLLIN, 0};
+    while (poll(&ready, 1, 200) > 0 && (n = read(master, buffer, sizeof buffer)) > 0)
+        result.atStop.append(buffer, static_cast<size_t>(n));
+    result.run.output = result.atStop;
+    if (WIFSTOPPED(status)) {
+        kill(pid, SIGCONT);
+        result.run.output += DrainFd(master);
+        result.run.status = WaitStatus(pid);
+    } else {
+        result.run.output += DrainFd(master);
+        result.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    close(master);
     return result;
 }
 

@@ -29,6 +29,18 @@ RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& arg
 // The same on a pseudo-terminal of 80x25; output holds the raw bytes.
 RunResult RunPixdumpOnTerminal(const std::string& dir, const std::vector<std::string>& args);
 
+// The same, stopped (SIGSTOP) as soon as it has written anything to the
+// terminal and resumed once that output has been read: atStop holds what it
+// had written by the stop; midRun is true when it was stopped before it had
+// put outputFile (relative to dir) in place, that is before its end.
+struct StoppedRunResult {
+    RunResult run;
+    std::string atStop;
+    bool midRun;
+};
+StoppedRunResult RunPixdumpOnTerminalStopped(const std::string& dir, const std::vector<std::string>& args,
+                                             const std::string& outputFile);
+
 // Runs a program found on PATH with its output discarded unless it fails,
 // in which case the output goes to errors. Returns the exit status, 127 when
 // the program was not found.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 
 #include "pixdump_harness.h"
 
@@ -132,6 +133,89 @@ TEST(PixdumpTerminal, ManyBlocksDoNotFloodTheTerminal) {
     // Mirroring every write would send some 8 MB; refreshing the changed rows
     // at a bounded rate sends a few KB per refresh.
     EXPECT_LT(shown.output.size(), 1000000u);
+    RemoveTree(dir);
+}
+
+// The rows of the block display (5 to 22) as the plain-text lines of the
+// screen, blanks at the ends dropped.
+std::string DisplayRows(const std::string rows[], int first) {
+    std::string text;
+    for (int r = first; r < first + 18; ++r) {
+        std::string row = rows[r];
+        row.erase(row.find_last_not_of(' ') + 1);
+        text += row + "\n";
+    }
+    return text;
+}
+
+// What writing the blocks one after another leaves on the screen's rows 5 to
+// 22: the model the console must follow, block by block.
+struct BlockScreenRec {
+    std::string rows[18] = {};
+    BlockScreenRec() {
+        for (std::string& r : rows) r.assign(80, ' ');
+    }
+    void Number(int column, int row, int value) {
+        std::string digits = std::to_string(value);
+        rows[row - 5].replace(column - 1, digits.size(), digits);
+    }
+    void Write(const std::vector<uint8_t>& pixels) {
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                int p = pixels[r * 8 + c];
+                Number(c + 1, r + 5, p);
+                Number(c + 21, r + 5, p & 1);
+                Number(c + 41, r + 5, (p >> 1) & 1);
+            }
+        for (int r = 0; r < 8; ++r) {
+            int low = 0, high = 0;
+            for (int c = 0; c < 8; ++c) {
+                low |= (pixels[r * 8 + c] & 1) << (7 - c);
+                high |= ((pixels[r * 8 + c] >> 1) & 1) << (7 - c);
+            }
+            Number(28, r + 15, low);
+            Number(48, r + 15, high);
+        }
+    }
+};
+
+TEST(PixdumpTerminal, ScreensShownDuringALongRunAreScreensOfBlocks) {
+    const int kBlocks = 32768;
+    std::vector<std::vector<uint8_t>> blocks = Pattern(kBlocks);
+    std::string dir = MakeScratchDir();
+    WriteBytes(dir + "/tiles.til", TileFile(blocks));
+    const std::vector<std::string> args = {"tiles", "0", std::to_string(kBlocks - 1)};
+    RunResult plain = RunPixdump(dir, args);
+    std::remove((dir + "/tiles.asm").c_str());
+
+    // The stop has to land before the end of the run; a busy machine may
+    // let a run finish first.
+    StoppedRunResult stopped{};
+    for (int attempt = 0; attempt < 5 && !stopped.midRun; ++attempt) {
+        stopped = RunPixdumpOnTerminalStopped(dir, args, "tiles.asm");
+        ASSERT_EQ(stopped.run.status, 0);
+        if (!stopped.midRun) std::remove((dir + "/tiles.asm").c_str());
+    }
+    ASSERT_TRUE(stopped.midRun) << "no run could be stopped before its end";
+
+    TerminalRec atStop, atEnd;
+    Feed(atStop, stopped.atStop);
+    Feed(atEnd, stopped.run.output);
+    EXPECT_FALSE(atStop.unknownSequence || atEnd.unknownSequence);
+    int lastRow = 0;
+    EXPECT_EQ(Shown(atEnd, lastRow), plain.output);
+    std::string banner = plain.output.substr(0, plain.output.find("\n\n") + 2);
+    EXPECT_EQ(Shown(atStop, lastRow).substr(0, banner.size()), banner);
+
+    std::string shownAtStop = DisplayRows(atStop.rows, 4), shownAtEnd = DisplayRows(atEnd.rows, 4);
+    BlockScreenRec model;
+    int stopBlock = -1;
+    for (int n = 0; n < kBlocks; ++n) {
+        model.Write(blocks[n]);
+        if (stopBlock < 0 && DisplayRows(model.rows, 0) == shownAtStop) stopBlock = n;
+    }
+    EXPECT_GE(stopBlock, 0) << "the screen at the stop is the screen of no block:\n" << shownAtStop;
+    EXPECT_EQ(shownAtEnd, DisplayRows(model.rows, 0)) << "the end shows the last block";
     RemoveTree(dir);
 }
 

@@ -3,10 +3,12 @@
 #include <new>
 
 #include "console.h"
+#include "info_switches.h"
 #include "pixdump.h"
 #include "runstop.h"
 
 int main(int argc, char** argv) {
+    if (int status = AnswerInfoSwitch(argc > 1 ? argv[1] : ""); status >= 0) return status;
     PixdumpOptions options;
     options.argumentCount = argc - 1;
     if (argc > 1) options.tileFile = argv[1];

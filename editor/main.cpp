@@ -7,8 +7,10 @@
 #include "../device/runtime.h"
 #include "../xms/xms.h"
 #include "editor.h"
+#include "info_switches.h"
 
 int main(int argc, char** argv) {
+    if (int status = AnswerInfoSwitch(argc > 1 ? argv[1] : ""); status >= 0) return status;
     try {
         XmsInitUnit();
         CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -26,6 +26,10 @@ TilpngOptions ParseArguments(const std::vector<std::string>& arguments);
 
 void Tilpng(const TilpngOptions& options);
 
+// --help or --version as the first parameter: prints and gives the exit
+// status; -1 for any other first parameter.
+int AnswerInfoSwitch(const char* first);
+
 // ---- Tile file and picture layout ------------------------------------------
 constexpr size_t kPaletteBytes = 768;  // 256 entries of red, green, blue, 6 bits each
 constexpr size_t kPixelBytes = 16384;  // the tiles of every geometry

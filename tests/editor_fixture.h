@@ -65,8 +65,12 @@ protected:
         ScriptPress(at, {at}, at, buttons);
         Run();
     }
+    // A pass looks at the mouse twice and reads the right button at the
+    // second look, so a right-button drag holds each position for two.
     void Drag(Spot from, const std::vector<Spot>& through, int buttons = kLeftButton) {
-        ScriptPress(from, through, through.empty() ? from : through.back(), buttons);
+        std::vector<Spot> steps;
+        for (Spot s : through) steps.insert(steps.end(), (buttons & kRightButton) ? 2 : 1, s);
+        ScriptPress(from, steps, through.empty() ? from : through.back(), buttons);
         Run();
     }
     void Type(const std::string& keys) {
@@ -89,6 +93,23 @@ protected:
         ASSERT_GE(b, 0) << "no button " << caption;
         Click(CentreOf(PushButtonTable[b]));
     }
+
+    // Script steps appended to what is queued, for answers that a nested
+    // loop (the quit prompt) reads after the command that opened it.
+    static void QueueClick(Spot at) {
+        for (int buttons : {0, kLeftButton, kLeftButton, 0}) HeadlessQueueMouse({at.x, at.y, buttons});
+    }
+    static void QueueMenu(std::string_view header, std::string_view item) {
+        int16_t h = FindHeader(header), i = FindItem(h, item);
+        Spot top = CentreOf(MenuHeaderTable[h]), at = CentreOf(MenuItemTable[i]);
+        for (MouseState s : {MouseState{top.x, top.y, 0}, {top.x, top.y, kLeftButton}, {at.x, at.y, kLeftButton},
+                             {at.x, at.y, kLeftButton}, {at.x, at.y, 0}})
+            HeadlessQueueMouse(s);
+    }
+    // A point of a centred 420 x 145 dialog, from its top-left corner.
+    static Spot InDialog(int dx, int dy) { return {(639 - 420) / 2 + dx, (479 - 145) / 2 + dy}; }
+    // The middle of a 75 x 24 dialog button at (dx, 100).
+    static Spot DialogButton(int dx) { return InDialog(dx + 37, 112); }
 
     static int16_t FindHeader(std::string_view caption) {
         for (int i = 0; i <= MenuHeaderTable.lastIndex; ++i)
@@ -114,8 +135,10 @@ protected:
         return {12 + c * x + 2 + c / 2, 49 + c * y + 1 + c / 2};
     }
     static Spot PaletteCell(int i) { return {12 + 40 * i + 22, 386 + 21}; }
-    static Spot SpinUpOf(int16_t box) { return CentreOf(PushButtonTable[InputBoxTable[box].downButton]); }
-    static Spot SpinDownOf(int16_t box) { return CentreOf(PushButtonTable[InputBoxTable[box].upButton]); }
+    // The spin button that adds the step (the lower one) and the one that
+    // takes it away.
+    static Spot SpinAddOf(int16_t box) { return CentreOf(PushButtonTable[InputBoxTable[box].downButton]); }
+    static Spot SpinTakeOf(int16_t box) { return CentreOf(PushButtonTable[InputBoxTable[box].upButton]); }
     static Spot FieldOf(int16_t box) {
         const InputBoxRec& b = InputBoxTable[box];
         return b.style == kCaptionAbove ? Spot{b.x + b.width / 2, b.y + 19 + b.height / 2}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,14 @@ protected:
     static constexpr int kWatchdogPolls = 20000;
 
     void Start(int16_t mode, const std::string& file = "") {
+        HeadlessSetPollHook({});
+        ShutdownQuietly();
         FreshMachine();
         startEditor({mode, file});
         idlePolls = 0;
+        onPoll = nullptr;
         HeadlessSetPollHook([this] {
+            if (onPoll) onPoll();
             if (HeadlessQueuedMouseStates() > 0) {
                 idlePolls = 0;
             } else if (++idlePolls > kWatchdogPolls) {
@@ -73,9 +78,13 @@ protected:
         ScriptPress(from, steps, through.empty() ? from : through.back(), buttons);
         Run();
     }
+    // Keys go in a few at a time, as a typist's would: the keyboard buffer
+    // drops what does not fit.
     void Type(const std::string& keys) {
-        HeadlessQueueKeys(keys);
-        Run();
+        for (size_t i = 0; i < keys.size(); i += 16) {
+            HeadlessQueueKeys(keys.substr(i, 16));
+            Run();
+        }
     }
     // Presses the header, moves onto the item and lets go there.
     void ChooseMenu(std::string_view header, std::string_view item) {
@@ -95,16 +104,22 @@ protected:
     }
 
     // Script steps appended to what is queued, for answers that a nested
-    // loop (the quit prompt) reads after the command that opened it.
+    // loop (the quit prompt) reads after the command that opened it. A pass
+    // may look at the mouse once or twice, so each state is held for two
+    // looks: a press is then seen whichever look comes first.
+    static void QueueStates(std::initializer_list<MouseState> states) {
+        for (MouseState s : states) {
+            HeadlessQueueMouse(s);
+            HeadlessQueueMouse(s);
+        }
+    }
     static void QueueClick(Spot at) {
-        for (int buttons : {0, kLeftButton, kLeftButton, 0}) HeadlessQueueMouse({at.x, at.y, buttons});
+        QueueStates({{at.x, at.y, 0}, {at.x, at.y, kLeftButton}, {at.x, at.y, 0}});
     }
     static void QueueMenu(std::string_view header, std::string_view item) {
         int16_t h = FindHeader(header), i = FindItem(h, item);
         Spot top = CentreOf(MenuHeaderTable[h]), at = CentreOf(MenuItemTable[i]);
-        for (MouseState s : {MouseState{top.x, top.y, 0}, {top.x, top.y, kLeftButton}, {at.x, at.y, kLeftButton},
-                             {at.x, at.y, kLeftButton}, {at.x, at.y, 0}})
-            HeadlessQueueMouse(s);
+        QueueStates({{top.x, top.y, 0}, {top.x, top.y, kLeftButton}, {at.x, at.y, kLeftButton}, {at.x, at.y, 0}});
     }
     // A point of a centred 420 x 145 dialog, from its top-left corner.
     static Spot InDialog(int dx, int dy) { return {(639 - 420) / 2 + dx, (479 - 145) / 2 + dy}; }
@@ -155,6 +170,7 @@ protected:
 
     int idlePolls = 0;
     bool ended = false;
+    std::function<void()> onPoll;  // runs after every host poll
 };
 
 // The same tests in each of the three geometries.

@@ -1,0 +1,265 @@
+// Opening and saving through the dialogs, the unsaved-changes prompt and
+// the ways out of the editor, as a user takes them.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "editor_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A tile file whose pixel i is i mod 251 and whose colour entry 200 is
+// (1, 2, 3).
+void WriteTileFile(const std::string& path) {
+    std::vector<uint8_t> bytes(kDefaultColourTable, kDefaultColourTable + 768);
+    bytes[600] = 1, bytes[601] = 2, bytes[602] = 3;
+    for (int i = 0; i < 16384; ++i) bytes.push_back(static_cast<uint8_t>(i % 251));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+class FileDialogs : public EditorTest {
+protected:
+    void SetUp() override { Start(1); }
+    void Draw() { Click(Cell(2, 2)); }
+    void SaveAs(const std::string& name) {
+        ChooseMenu("File", "Save...");
+        TypeName(name + "\r");
+    }
+    // The failure line of a dialog: its pixels drawn in black.
+    static int FailureInk() {
+        int ink = 0;
+        for (int y = 84; y < 100; ++y)
+            for (int x = 25; x < 400; ++x) ink += Pixel(InDialog(x, y).x, InDialog(x, y).y) == 252;
+        return ink;
+    }
+    static std::vector<uint8_t> FailureLine() {
+        std::vector<uint8_t> line;
+        for (int y = 84; y < 100; ++y)
+            for (int x = 25; x < 400; ++x) line.push_back(static_cast<uint8_t>(Pixel(InDialog(x, y).x, InDialog(x, y).y)));
+        return line;
+    }
+    TempDir dir;
+};
+
+TEST_F(FileDialogs, SaveWritesTheTileOnScreenUnderExactlyTheTypedName) {
+    Draw();
+    ChooseMenu("File", "Save...");
+    ASSERT_TRUE(DialogOpen());
+    EXPECT_EQ(DialogCaption(), "Save...");
+    EXPECT_EQ(DialogName(), "(untitled)") << "offered as the initial text";
+    EXPECT_TRUE(Events.editing) << "the name box has the focus";
+    std::string name = dir / "drawn";
+    TypeName(name + "\r");
+    EXPECT_FALSE(DialogOpen());
+    std::vector<uint8_t> bytes = FileBytes(name);
+    ASSERT_EQ(bytes.size(), 17152u) << "no extension is added";
+    EXPECT_EQ(bytes[768 + 2 * 8 + 2], 3) << "the work tile went back into the bank first";
+    EXPECT_EQ(bytes[0], 47) << "the colour table as it is now, shades included";
+    EXPECT_FALSE(EditorState.modified);
+    EXPECT_EQ(InputBoxTable[MainWindow.fileNameBox].text.view(), name);
+    EXPECT_EQ(HeadlessTitle(), "Tessary - drawn");
+    EXPECT_FALSE(ended);
+}
+
+TEST_F(FileDialogs, OpenLoadsTilesAndColoursAndShowsTheNameFound) {
+    WriteTileFile(dir / "set.til");
+    Draw();
+    ChooseMenu("File", "Open...");
+    EXPECT_EQ(DialogCaption(), "Open...");
+    EXPECT_EQ(DialogName(), "(untitled)");
+    TypeName(dir / "set\r");  // found as set.til
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_FALSE(EditorState.modified);
+    EXPECT_EQ(InputBoxTable[MainWindow.fileNameBox].text.view(), dir / "set.til");
+    EXPECT_EQ(getPixel(7, 7), 63) << "tile 0 is current";
+    EXPECT_EQ(Pixel(12 + 3, 49 + 2), 0);
+    EXPECT_EQ(gDevice.dac[200][2], 3);
+    EXPECT_EQ(InputBoxTable[MainWindow.tileNumberBox].text.view(), "0");
+    EXPECT_EQ(HeadlessTitle(), "Tessary - set.til");
+}
+
+TEST_F(FileDialogs, CancelLeavesEverythingAndTheScreenAsItWas) {
+    Draw();
+    std::vector<uint8_t> screen = ScreenWithoutPointer();
+    for (const char* item : {"Save...", "Open..."}) {
+        SCOPED_TRACE(item);
+        ChooseMenu("File", item);
+        TypeName("elsewhere");
+        PressButton("Cancel");
+        EXPECT_FALSE(DialogOpen());
+        EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), screen));
+        EXPECT_TRUE(EditorState.modified);
+        EXPECT_EQ(EditorState.fileName.view(), "(untitled)");
+    }
+    ChooseMenu("File", "Save...");
+    TypeName("\r");  // an empty name does nothing
+    EXPECT_TRUE(DialogOpen());
+}
+
+// A failed save or open keeps the dialog, the typed name and the unsaved
+// work, and says why below the name box.
+TEST_F(FileDialogs, FailuresKeepTheDialogTheNameAndTheChanges) {
+    std::string readOnly = dir / "locked.til";
+    WriteTileFile(readOnly);
+    chmod(readOnly.c_str(), 0444);
+    std::vector<uint8_t> lockedBytes = FileBytes(readOnly);
+    struct Case {
+        const char* item;
+        std::string name;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"Save...", dir / "missing/x.til", "Cannot save \"" + (dir / "missing/x.til") + "\": No such file or directory"},
+        {"Save...", readOnly, "Cannot save \"" + readOnly + "\": Permission denied"},
+        {"Open...", dir / "nothing", "Not found: " + (dir / "nothing")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw();
+        EditorState.modified = true;
+        ChooseMenu("File", c.item);
+        ASSERT_EQ(FailureInk(), 0);
+        TypeName(c.name + "\r");
+        EXPECT_TRUE(DialogOpen());
+        EXPECT_EQ(DialogName(), c.name);
+        EXPECT_EQ(TileFileFailure(), c.why);
+        EXPECT_GT(FailureInk(), 50) << "the reason is shown";
+        EXPECT_TRUE(Events.editing) << "the name can be corrected at once";
+        EXPECT_TRUE(EditorState.modified);
+        EXPECT_EQ(EditorState.fileName.view(), "(untitled)");
+        PressButton("Cancel");
+    }
+    EXPECT_EQ(FileBytes(readOnly), lockedBytes);
+    EXPECT_FALSE(Exists(dir / "missing"));
+    // So a Quit after all that still asks.
+    QueueMenu("File", "Quit");
+    QueueClick(DialogButton(320));
+    Run();
+    EXPECT_FALSE(ended);
+}
+
+TEST_F(FileDialogs, TheNextAttemptClearsTheFailureLine) {
+    ChooseMenu("File", "Save...");
+    TypeName(dir / "a/very/long/path/that/does/not/exist/at/all/anywhere/on/this/machine.til\r");
+    TypeName(dir / "b/x\r");
+    std::vector<uint8_t> afterTwo = FailureLine();
+    PressButton("Cancel");
+    ChooseMenu("File", "Save...");
+    TypeName(dir / "b/x\r");
+    EXPECT_EQ(FailureLine(), afterTwo) << "nothing of the first line is left";
+    WriteScreenPng(ScreenshotPath("save_dialog_failure"));
+    TypeName(dir / "good.til\r");
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_TRUE(Exists(dir / "good.til"));
+}
+
+class QuitPrompt : public FileDialogs {};
+
+TEST_F(QuitPrompt, QuitWithoutChangesEndsAtOnceByMenuOrTitleButton) {
+    ChooseMenu("File", "Quit");
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(DialogOpen());
+    Start(1);
+    Click({11, 11});
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(QuitPrompt, AnswersYesNoAndCancel) {
+    struct Case {
+        const char* answer;
+        bool ends;
+        bool saveDialog;
+    };
+    for (Case c : {Case{"No", true, false}, {"Cancel", false, false}, {"Yes", false, true}}) {
+        SCOPED_TRACE(c.answer);
+        Start(1);
+        Draw();
+        std::vector<uint8_t> screen = ScreenWithoutPointer();
+        QueueMenu("File", "Quit");
+        QueueClick(DialogButton(std::string(c.answer) == "Yes" ? 130 : std::string(c.answer) == "No" ? 225 : 320));
+        onPoll = [&, shot = false]() mutable {
+            if (!shot && DialogOpen() && DialogCaption() == "Arrrrrgggh!!!!") {
+                shot = true;
+                HidePointer();
+                WriteScreenPng(ScreenshotPath("quit_prompt"));
+                ShowPointer();
+            }
+        };
+        Run();
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_EQ(DialogOpen(), c.saveDialog);
+        if (c.saveDialog) {
+            EXPECT_EQ(DialogCaption(), "Save...");
+            EXPECT_EQ(PushButtonTable[FindButton("Ok")].eventCode, kCmdSaveOkThenQuit);
+            EXPECT_FALSE(quitRequested) << "the loop goes on while the dialog is open";
+        } else if (!c.ends) {
+            EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), screen));
+        }
+        EXPECT_TRUE(EditorState.modified);
+    }
+}
+
+TEST_F(QuitPrompt, YesThenCancelKeepsRunningAndALaterQuitAsksAgain) {
+    Draw();
+    QueueMenu("File", "Quit");
+    QueueClick(DialogButton(130));
+    Run();
+    PressButton("Cancel");
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(DialogOpen());
+    QueueMenu("File", "Quit");
+    QueueClick(DialogButton(130));
+    Run();
+    EXPECT_EQ(DialogCaption(), "Save...") << "asked again";
+    // A save that fails does not end the program either; one that works does.
+    TypeName(dir / "no/such/dir\r");
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(DialogOpen());
+    TypeName(dir / "kept.til\r");
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(FileBytes(dir / "kept.til").size(), 17152u);
+    EXPECT_FALSE(Exists(dir / "no"));
+}
+
+TEST_F(QuitPrompt, NoEndsWithoutWritingAnything) {
+    Draw();
+    QueueMenu("File", "Quit");
+    QueueClick(DialogButton(225));
+    Run();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(Exists(dir / "(untitled)"));
+    EXPECT_FALSE(Exists("(untitled)"));
+}
+
+TEST_F(QuitPrompt, ClosingTheWindowAsksLikeQuit) {
+    Draw();
+    HeadlessRequestClose();
+    QueueClick(DialogButton(320));
+    Run();
+    EXPECT_FALSE(ended);
+    HeadlessRequestClose();
+    QueueClick(DialogButton(225));
+    Run();
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(QuitPrompt, ThePromptWaitsForItsAnswer) {
+    Draw();
+    EventCode = kCmdQuit;
+    EXPECT_THROW(dispatchCommand(), StillWaiting);
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_EQ(DialogCaption(), "Arrrrrgggh!!!!");
+}
+
+}  // namespace

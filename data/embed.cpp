@@ -3,6 +3,9 @@
 // default_palette.txt: "r,g,b" per line, entry 0 first, '#' starts a comment.
 // glyphs.txt: "glyph N" then 16 rows of 16 characters; the legend below maps
 // characters to pixel values. Glyphs not given are empty.
+// about_picture.txt: "legend" and 28 characters, grey levels 0 to 27, then
+// 78 rows of 71 characters; a pixel of level k is colour-table entry 128 + k.
+// about_greys.txt: 28 numbers 0..63, one per line, for entries 128 to 155.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +82,54 @@ std::vector<int> ReadGlyphs(const std::string& path) {
     return set;
 }
 
+constexpr int kPictureWidth = 71, kPictureHeight = 78, kGreyLevels = 28, kFirstGreyEntry = 128;
+
+std::vector<int> ReadAboutPicture(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) Fail(path, 0, "cannot open");
+    std::string legend;
+    std::vector<int> picture;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("legend ", 0) == 0) {
+            legend = line.substr(7);
+            if (legend.size() != kGreyLevels) Fail(path, n, "the legend has 28 characters");
+            if (legend.find('#') != std::string::npos) Fail(path, n, "'#' starts a comment");
+            continue;
+        }
+        if (legend.empty()) Fail(path, n, "the legend comes before the picture");
+        if (line.size() != kPictureWidth) Fail(path, n, "a picture row has 71 characters");
+        if (picture.size() == kPictureWidth * kPictureHeight) Fail(path, n, "more than 78 rows");
+        for (char c : line) {
+            size_t level = legend.find(c);
+            if (level == std::string::npos) Fail(path, n, std::string("'") + c + "' is not in the legend");
+            picture.push_back(kFirstGreyEntry + static_cast<int>(level));
+        }
+    }
+    if (picture.size() != kPictureWidth * kPictureHeight) Fail(path, 0, "expected 78 rows");
+    return picture;
+}
+
+std::vector<int> ReadAboutGreys(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) Fail(path, 0, "cannot open");
+    std::vector<int> greys;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        line = line.substr(0, line.find('#'));
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        int v;
+        char rest;
+        if (std::sscanf(line.c_str(), " %d %c", &v, &rest) != 1) Fail(path, n, "expected one number");
+        if (v < 0 || v > 63) Fail(path, n, "intensity outside 0..63");
+        greys.push_back(v);
+    }
+    if (greys.size() != kGreyLevels) Fail(path, 0, "expected 28 greys");
+    return greys;
+}
+
 void WriteArray(std::ostream& out, const char* name, const std::vector<int>& values) {
     out << "extern const uint8_t " << name << "[" << values.size() << "];\n";
     out << "const uint8_t " << name << "[" << values.size() << "] = {";
@@ -98,6 +149,8 @@ int main(int argc, char** argv) {
     out << "// Generated from data/ by embed; edit the text files, not this.\n#include <cstdint>\n\n";
     WriteArray(out, "kDefaultColourTable", ReadPalette(dir + "/default_palette.txt"));
     WriteArray(out, "kGlyphSet", ReadGlyphs(dir + "/glyphs.txt"));
+    WriteArray(out, "kAboutPicture", ReadAboutPicture(dir + "/about_picture.txt"));
+    WriteArray(out, "kAboutGreys", ReadAboutGreys(dir + "/about_greys.txt"));
     std::ofstream file(argv[2]);
     file << out.str();
     return file ? 0 : 1;

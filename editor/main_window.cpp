@@ -4,9 +4,11 @@
 
 #include "../device/device.h"
 #include "../toolkit/toolkit.h"
+#include "about_box.h"
 #include "commands.h"
 #include "editor.h"
 #include "main_window.h"
+#include "tile_ops.h"
 #include "tile_store.h"
 
 MainWindowRec MainWindow;
@@ -151,6 +153,19 @@ void dispatchCommand() {
     case kCmdGridRight: applyTool(kRightSide); break;
     case kCmdPaletteLeft: choosePaletteColour(kLeftSide); break;
     case kCmdPaletteRight: choosePaletteColour(kRightSide); break;
+    case kCmdScrollUp: scrollUp(); break;
+    case kCmdScrollDown: scrollDown(); break;
+    case kCmdScrollLeft: scrollLeft(); break;
+    case kCmdScrollRight: scrollRight(); break;
+    case kCmdNextTile: nextTile(); break;
+    case kCmdPreviousTile: previousTile(); break;
+    case kCmdForwardTen: forwardTenTiles(); break;
+    case kCmdBackTen: backTenTiles(); break;
+    case kCmdFlipX: flipX(); break;
+    case kCmdFlipY: flipY(); break;
+    case kCmdRotate: rotateTile(); break;
+    case kCmdCopy: copyTile(); break;
+    case kCmdPaste: pasteTile(); break;
     case kCmdToolDot:
     case kCmdToolXFill:
     case kCmdToolYFill:
@@ -172,6 +187,8 @@ void dispatchCommand() {
     case kCmdSaveCancel:
     case kCmdOpenCancel: cancelFileDialog(); break;
     case kCmdOpenOk: openDialogOk(); break;
+    case kCmdAbout: openAboutBox(); break;
+    case kCmdAboutOk: closeAboutBox(); break;
     default:
         if (code >= kFirstAutoCode && code <= kLastAutoCode) {
             CallEventHandler();

@@ -3,10 +3,7 @@
 #include <array>
 #include <tuple>
 
-#include "editor/about_box.h"
-#include "editor/commands.h"
-#include "editor/tile_store.h"
-#include "scripted_input.h"
+#include "editor_fixture.h"
 
 namespace {
 
@@ -21,33 +18,18 @@ ColourTable ReadColourTable() {
     return table;
 }
 
-class AboutBoxTest : public ::testing::Test {
+class AboutBoxTest : public EditorTest {
 protected:
     void SetUp() override {
-        FreshMachine();
-        startEditor({1, {}});
-        // Until the editor builds its main window, the box needs one to open over.
-        if (WindowTable.lastIndex < 0) OpenWindow(4, 0, 0, 639, 479, "Tessary", kCmdQuit);
-        if (editGrid < 0) {
-            editGrid = 0;
-            borrowedGrid_ = true;
-        }
+        Start(1);
         // The user's own colours in the entries the box borrows, and a tile
         // pixel that shows one of them.
         for (int k = 0; k < 28; ++k) DacWrite(128 + k, 63 - k, k, 2 * k);
         setPixel(0, 0, kGreyIndex);
-        HeadlessSetMouse({600, 20, 0});
-        PollEvent();
-    }
-    void TearDown() override {
-        if (borrowedGrid_) editGrid = -1;
-        ShutdownQuietly();
+        RestAt({600, 20});
     }
     // Where the tile's pixel (0, 0) shows in the 2x preview, clear of the box.
     static int TilePixelOnScreen() { return Pixel(352, 147); }
-
-private:
-    bool borrowedGrid_ = false;
 };
 
 TEST_F(AboutBoxTest, ShowsThePictureInGreysAndOkPutsEverythingBack) {
@@ -55,7 +37,8 @@ TEST_F(AboutBoxTest, ShowsThePictureInGreysAndOkPutsEverythingBack) {
     std::vector<uint8_t> screenBefore = ScreenWithoutPointer();
     ColourTable coloursBefore = ReadColourTable();
 
-    openAboutBox();
+    ChooseMenu("Help", "About...");
+    ASSERT_TRUE(DialogOpen());
     const WindowRec& box = WindowTable[Events.currentWindow];
     EXPECT_EQ(std::tuple(box.x, box.y, box.width, box.height, box.kind), std::tuple(kBoxX, kBoxY, 420, 145, 3));
     EXPECT_EQ(box.caption.view(), "About...");
@@ -79,26 +62,24 @@ TEST_F(AboutBoxTest, ShowsThePictureInGreysAndOkPutsEverythingBack) {
     const PushButtonRec& ok = PushButtonTable[PushButtonTable.lastIndex];
     EXPECT_EQ(std::tuple(ok.x, ok.y, ok.width, ok.height, ok.style), std::tuple(kBoxX + 30, kBoxY + 100, 75, 24, 1));
     EXPECT_EQ(ok.caption.view(), "Ok");
-    ClickAt(CentreOf(ok));
-    EXPECT_EQ(EventCode, kCmdAboutOk);
-
-    closeAboutBox();
+    PressButton("Ok");
+    EXPECT_FALSE(DialogOpen());
     EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), screenBefore), 0);
     EXPECT_EQ(ReadColourTable(), coloursBefore) << "the user's colours are back";
     EXPECT_EQ(TilePixelOnScreen(), kGreyIndex);
 }
 
 TEST_F(AboutBoxTest, OpeningAgainShowsTheSameBox) {
-    openAboutBox();
+    ChooseMenu("Help", "About...");
     std::vector<uint8_t> first = ScreenWithoutPointer();
     ColourTable firstColours = ReadColourTable();
     ASSERT_TRUE(WriteScreenPng(ScreenshotPath("about_box")));
-    closeAboutBox();
+    PressButton("Ok");
 
-    openAboutBox();
+    ChooseMenu("Help", "About...");
     EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), first), 0);
     EXPECT_EQ(ReadColourTable(), firstColours);
-    closeAboutBox();
+    PressButton("Ok");
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "editor/tile_ops.h"
-#include "editor/tile_store.h"
-#include "harness.h"
+#include "editor_fixture.h"
 
 namespace {
 
@@ -262,5 +261,44 @@ TEST_F(TileOpsTest, ScreenshotsAfterEachTransform) {
         }
     }
 }
+
+// The same operations reached through the screen's buttons and menus.
+class TileOpsOnScreen : public EditorGeometryTest {
+protected:
+    // What edit-grid cell (x, y) shows under the pointer.
+    static int Shown(int x, int y) { return ScreenWithoutPointer()[Cell(x, y).y * kScreenWidth + Cell(x, y).x]; }
+    static std::string TileNumber() { return std::string(InputBoxTable[MainWindow.tileNumberBox].text.view()); }
+};
+
+TEST_P(TileOpsOnScreen, ButtonsAndMenusReachTheOperations) {
+    StartInMode();
+    const int w = EditorState.geometry.tileWidth, bytes = w * EditorState.geometry.tileHeight;
+    for (int i = 0; i < 3; ++i) PressButton(">");
+    Click(Cell(0, 0));
+    ASSERT_EQ(Shown(0, 0), 3) << "drawn in the left colour";
+
+    PressButton(">");
+    PressButton("<");
+    EXPECT_EQ(EditorState.currentTile, 3);
+    EXPECT_EQ(TileNumber(), "3");
+    EXPECT_EQ(Shown(0, 0), 3) << "tile 3 shows its drawing again";
+
+    ChooseMenu("Options", "Rotate");
+    EXPECT_EQ(Shown(w - 1, 0), 3) << "the top-left pixel turned to the top right";
+    EXPECT_EQ(Shown(0, 0), 0);
+    PressButton("\x1A");  // scroll left
+    EXPECT_EQ(Shown(w - 2, 0), 3);
+    EXPECT_TRUE(EditorState.modified);
+
+    ChooseMenu("Edit", "Copy");
+    PressButton(">");
+    EXPECT_EQ(Shown(w - 2, 0), 0);
+    ChooseMenu("Edit", "Paste");
+    EXPECT_EQ(Shown(w - 2, 0), 3);
+    PressButton("<");
+    EXPECT_EQ(TileBank[4 * bytes + w - 2], 3) << "the pasted tile went into slot 4";
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, TileOpsOnScreen, ::testing::Values(1, 2, 3), GeometryName);
 
 }  // namespace

@@ -67,7 +67,7 @@ fi
 # The window: wait for it, close it, and tessary ends as after Quit.
 $clean_env DISPLAY=":$display" "$tessary" >"$work/out" 2>"$work/err" &
 tessary_pid=$!
-if size=$(DISPLAY=":$display" "$close_window" close Tessary 10); then
+if size=$(DISPLAY=":$display" "$close_window" close "Tessary - (untitled)" 10); then
     [ "$size" = 640x480 ] || fail "window is $size, not 640x480"
 else
     fail "no Tessary window to close"

@@ -78,6 +78,7 @@ TEST_F(FileDialogs, OpenLoadsTilesAndColoursAndShowsTheNameFound) {
     ChooseMenu("File", "Open...");
     EXPECT_EQ(DialogCaption(), "Open...");
     EXPECT_EQ(DialogName(), "(untitled)");
+    WriteScreenPng(ScreenshotPath("open_dialog"));
     TypeName(dir / "set\r");  // found as set.til
     EXPECT_FALSE(DialogOpen());
     EXPECT_FALSE(EditorState.modified);

@@ -14,13 +14,12 @@ namespace {
 
 void Convert(const std::string& inputName, int16_t start, int16_t end) {
     InputFileRec input;
-    OpenInput(input, inputName);
-    PositionInput(input, BlockPosition(start));
-
     OutputFileRec output;
     BlockDisplayRec display;
     DisplayStart(display);
     try {
+        OpenInput(input, inputName);
+        PositionInput(input, BlockPosition(start));
         CreateOutput(output, OutputNameFor(inputName));
         WriteOutputLine(output, ";This file was produced using PIXDUMP v0.1");
         WriteOutputLine(output, ";*****************************************");
@@ -42,12 +41,13 @@ void Convert(const std::string& inputName, int16_t start, int16_t end) {
         }
         DisplayShow(display);
         CloseOutput(output);
+        CloseInput(input);
     } catch (...) {
         DisplayShow(display);
         AbandonOutput(output);
+        ReleaseInput(input);
         throw;
     }
-    CloseInput(input);
 }
 
 }  // namespace

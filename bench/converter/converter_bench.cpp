@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
         std::string last = std::to_string(blocks - 1);
         std::vector<CommandRec> commands = {
             {"plain converter", {plain, "big.til", "0", last, "plain.asm", "big"}, kToFile, "plain.asm", {}},
+            {"plain converter with fsync", {plain, "big.til", "0", last, "plain.asm", "big", "fsync"}, kToFile,
+             "plain.asm", {}},
             {"pixdump, console to a file", {pixdump, "big", "0", last}, kToFile, "big.asm", {}},
             {"pixdump, on a terminal", {pixdump, "big", "0", last}, kOnTerminal, "big.asm", {}},
         };
@@ -160,14 +162,16 @@ int main(int argc, char** argv) {
         std::printf("\n%d blocks                          min ms  median ms\n", blocks);
         for (const CommandRec& c : commands) std::printf("  %-34s %6.2f %6.2f\n", c.name.c_str(), Min(c.times), Median(c.times));
         std::printf("  ratios                              min  median\n");
-        PrintRatio("pixdump file / plain", commands[1], commands[0]);
-        PrintRatio("pixdump terminal / pixdump file", commands[2], commands[1]);
+        PrintRatio("pixdump file / plain", commands[2], commands[0]);
+        PrintRatio("pixdump file / plain with fsync", commands[2], commands[1]);
+        PrintRatio("pixdump terminal / pixdump file", commands[3], commands[2]);
         if (!other.empty()) {
-            PrintRatio("other file / plain", commands[3], commands[0]);
-            PrintRatio("other terminal / other file", commands[4], commands[3]);
+            PrintRatio("other file / plain", commands[4], commands[0]);
+            PrintRatio("other file / plain with fsync", commands[4], commands[1]);
+            PrintRatio("other terminal / other file", commands[5], commands[4]);
         }
         if (blocks == 32768) {
-            double file = Median(Ratios(commands[1], commands[0])), term = Median(Ratios(commands[2], commands[1]));
+            double file = Median(Ratios(commands[2], commands[0])), term = Median(Ratios(commands[3], commands[2]));
             std::printf("  goals: file within 2x of plain %s, terminal within 1.2x of file %s\n",
                         file <= 2 ? "met" : "MISSED", term <= 1.2 ? "met" : "MISSED");
         }

@@ -1,8 +1,10 @@
 // The floor for pixdump's benchmark: the same .asm bytes for a range of
 // blocks, done the plain way. Reads the blocks in one go, builds the row
 // bytes, formats every line into one buffer with a digit table and writes it
-// once. No console, no checks beyond what it needs to run.
-//   plain_converter TILE_FILE FIRST LAST OUTPUT LABEL
+// once. No console, no checks beyond what it needs to run. With "fsync" it
+// also waits until the file is stored, as pixdump does before it replaces
+// the old output.
+//   plain_converter TILE_FILE FIRST LAST OUTPUT LABEL [fsync]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,8 +15,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: plain_converter TILE_FILE FIRST LAST OUTPUT LABEL\n");
+    if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "fsync") == 0)) {
+        std::fprintf(stderr, "usage: plain_converter TILE_FILE FIRST LAST OUTPUT LABEL [fsync]\n");
         return 2;
     }
     long first = std::atol(argv[2]), last = std::atol(argv[3]);
@@ -58,5 +60,6 @@ int main(int argc, char** argv) {
     int out = open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0666);
     size_t size = static_cast<size_t>(at - text.data());
     if (out < 0 || write(out, text.data(), size) != static_cast<ssize_t>(size)) return 1;
+    if (argc == 7 && fsync(out) != 0) return 1;
     return close(out) == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "pixdump_harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,7 +109,7 @@ std::vector<uint8_t> TileFile(const std::vector<std::vector<uint8_t>>& blocks) {
     return bytes;
 }
 
-RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& args) {
+RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& args, const RunSetting& setting) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     std::string program = PIXDUMP_BINARY;
@@ -118,6 +120,15 @@ RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& arg
         close(pipeFds[0]);
         close(pipeFds[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
+        for (const std::string& e : setting.environment) putenv(strdup(e.c_str()));
+        if (setting.failIo) {
+            setenv("LD_PRELOAD", FAIL_IO_LIBRARY, 1);
+            // A sanitizer's run time would refuse a library loaded before it.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+        }
+        if (setting.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(setting.gid)) != 0)) _exit(125);
+        if (setting.uid >= 0 && setuid(static_cast<uid_t>(setting.uid)) != 0) _exit(125);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -24,8 +24,15 @@ std::vector<std::string> ListTree(const std::string& dir);
 // A tile file: 768 colour-table bytes (i % 64) and the given blocks.
 std::vector<uint8_t> TileFile(const std::vector<std::vector<uint8_t>>& blocks);
 
+// How a run is set up beyond its folder and arguments.
+struct RunSetting {
+    std::vector<std::string> environment;  // NAME=value, added for the run
+    bool failIo = false;                   // tests/faults' libfail_io.so preloaded
+    int uid = -1, gid = -1;                // run as this user and group (needs root)
+};
+
 // Runs pixdump with the arguments in dir, standard output into a pipe.
-RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& args);
+RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& args, const RunSetting& setting = {});
 // The same on a pseudo-terminal of 80x25; output holds the raw bytes.
 RunResult RunPixdumpOnTerminal(const std::string& dir, const std::vector<std::string>& args);
 

@@ -10,10 +10,22 @@
 #include "device.h"
 
 // ---- Shared device state ----------------------------------------------------
+// A rectangle of screen pixels, both corners inclusive.
+struct ScreenArea {
+    int x1, y1, x2, y2;
+};
+
+// Changes are kept as a few rectangles: the window presents only those, and
+// a union is taken where it costs few extra pixels (a pointer move is two
+// 16 x 16 areas, or one when they overlap).
+constexpr int kChangedAreas = 8;
+
 struct DeviceState {
     uint8_t pixels[kScreenWidth * kScreenHeight];
     uint8_t dac[256][3];  // 6-bit red, green, blue
-    bool dirty;           // screen or colour table changed since last present
+    // What changed since the last present; the colour table changes all.
+    ScreenArea changed[kChangedAreas];
+    int changedCount;
     bool graphicsOn;
 
     // Host pointer as the backend last saw it, in screen pixels.
@@ -23,7 +35,9 @@ struct DeviceState {
 
 extern DeviceState gDevice;
 
-void MarkScreenChanged();
+void MarkScreenChanged();  // all of it
+void MarkAreaChanged(int x1, int y1, int x2, int y2);  // on screen, x1 <= x2, y1 <= y2
+inline bool ScreenChanged() { return gDevice.changedCount > 0; }
 void PushKey(uint8_t code);
 void PushExtendedKey(uint8_t scanCode);
 void ClearKeys();
@@ -36,8 +50,9 @@ public:
     virtual bool Open() = 0;
     virtual void Close() = 0;
     // Brings host input up to date and presents the screen when it changed.
-    // mayWait: the caller is polling and may be held a few milliseconds when
-    // nothing new has happened, so that an idle loop does not burn a core.
+    // mayWait: the caller is polling and may be held when nothing new has
+    // happened (until the next input once the program has settled), so that
+    // an idle loop sleeps.
     virtual void Pump(bool mayWait) = 0;
     virtual void SetTitle(const char* title) = 0;
     // False when nothing can ever arrive while waiting (a script ran out).

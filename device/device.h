@@ -63,8 +63,9 @@ uint8_t ReadKey();  // waits for a key
 // ---- Host window ------------------------------------------------------------
 // Gives the host a turn: pointer movement and keys arrive (what the mouse
 // and keyboard interrupts did), and the screen is presented when it changed.
-// It may hold the caller a few milliseconds when nothing new has happened,
-// so that a polling loop does not burn a core. The headless device takes
+// When nothing new has happened it may hold the caller: a few milliseconds
+// just after input or while a button is held, otherwise until the next
+// input, so that a polling loop sleeps. The headless device takes
 // one scripted mouse state per call.
 void HostPoll();
 

@@ -14,6 +14,7 @@ public:
     void Pump(bool mayWait) override {
         if (!mayWait) return;  // only mouse reads consume the script
         ++reads;
+        gDevice.changedCount = 0;  // a poll presents, as the window does
         if (!script.empty()) {
             Apply(script.front());
             script.pop_front();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kIdleWaitMs = 4;
+constexpr int kSettlingPolls = 4;
 constexpr int kMaxScale = 16;
 
 // SDL falls back to these when there is no display; they show nothing.
@@ -96,12 +98,29 @@ int ButtonBit(uint8_t button) {
     return 0;
 }
 
+// How the screen reaches the window. Drawing straight into the window's own
+// framebuffer (shared memory with the X server, no GL) starts fastest and
+// lets a present send just the changed rectangles; an SDL renderer (GL) is
+// taken when the user asks for one, or when the video driver offers no
+// window framebuffer.
+enum class Presenter { WindowSurface, Renderer };
+
 struct WindowState {
     SDL_Window* window;
+    Presenter presenter;
     SDL_Renderer* renderer;
     SDL_Texture* texture;
+    SDL_PixelFormat* textureFormat;
+    bool shown;  // mapped at the first present, so that nothing undrawn shows
     int scale;
     bool captured;
+    // Polls since the last input or present; the program may still be acting
+    // on what came in, so a few short waits come before sleeping.
+    int quietPolls;
+    // The colour table as target pixels, for the format it was made for.
+    uint32_t colours[256];
+    uint8_t coloursDac[256][3];
+    const SDL_PixelFormat* coloursFormat;
     Clock::duration presentInterval;
     Clock::time_point lastPresent;
     Clock::time_point lastPump;
@@ -159,7 +178,7 @@ bool HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-            gDevice.dirty = true;
+            MarkScreenChanged();
             break;
         default:
             break;
@@ -173,48 +192,124 @@ bool HandleEvent(const SDL_Event& event) {
 // Takes the events already queued, without asking the X server for more.
 void TakeQueued() {
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        state.quietPolls = 0;
         if (!HandleEvent(event)) break;
+    }
+}
+
+void UpdateColours(const SDL_PixelFormat* format) {
+    if (format == state.coloursFormat && std::memcmp(state.coloursDac, gDevice.dac, sizeof gDevice.dac) == 0) return;
+    std::memcpy(state.coloursDac, gDevice.dac, sizeof gDevice.dac);
+    state.coloursFormat = format;
+    for (int i = 0; i < 256; ++i) {
+        uint8_t rgb[3];
+        for (int c = 0; c < 3; ++c) {
+            uint8_t v = gDevice.dac[i][c] & 0x3F;
+            rgb[c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+        }
+        state.colours[i] = SDL_MapRGB(format, rgb[0], rgb[1], rgb[2]);
+    }
+}
+
+// One area of the screen into target pixels, each screen pixel a square of
+// scale x scale; topLeft is where the area's first pixel goes.
+void ConvertArea(const ScreenArea& a, uint8_t* topLeft, int pitch, int bytesPerPixel, int scale) {
+    int width = a.x2 - a.x1 + 1;
+    size_t rowBytes = static_cast<size_t>(width) * scale * bytesPerPixel;
+    for (int y = a.y1; y <= a.y2; ++y) {
+        const uint8_t* source = gDevice.pixels + y * kScreenWidth + a.x1;
+        uint8_t* row = topLeft + static_cast<ptrdiff_t>(y - a.y1) * scale * pitch;
+        if (bytesPerPixel == 4 && scale == 1) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(row);
+            for (int x = 0; x < width; ++x) out[x] = state.colours[source[x]];
+        } else if (bytesPerPixel == 4) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(row);
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < scale; ++k) *out++ = state.colours[source[x]];
+        } else {
+            // Pixels of 1 to 3 bytes keep their value's low bytes (little-endian).
+            uint8_t* out = row;
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < scale; ++k, out += bytesPerPixel)
+                    std::memcpy(out, &state.colours[source[x]], static_cast<size_t>(bytesPerPixel));
+        }
+        for (int k = 1; k < scale; ++k) std::memcpy(row + static_cast<ptrdiff_t>(k) * pitch, row, rowBytes);
+    }
+}
+
+void PresentToSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (!surface) return;
+    UpdateColours(surface->format);
+    // A window manager may have made the window smaller than asked.
+    int columns = std::min(kScreenWidth, surface->w / state.scale);
+    int rows = std::min(kScreenHeight, surface->h / state.scale);
+    SDL_Rect rects[kChangedAreas];
+    int n = 0;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    for (int i = 0; i < gDevice.changedCount; ++i) {
+        ScreenArea a = gDevice.changed[i];
+        a.x2 = std::min(a.x2, columns - 1);
+        a.y2 = std::min(a.y2, rows - 1);
+        if (a.x1 > a.x2 || a.y1 > a.y2) continue;
+        int bpp = surface->format->BytesPerPixel;
+        uint8_t* topLeft = static_cast<uint8_t*>(surface->pixels) +
+                           static_cast<ptrdiff_t>(a.y1) * state.scale * surface->pitch + a.x1 * state.scale * bpp;
+        ConvertArea(a, topLeft, surface->pitch, bpp, state.scale);
+        rects[n++] = {a.x1 * state.scale, a.y1 * state.scale, (a.x2 - a.x1 + 1) * state.scale,
+                      (a.y2 - a.y1 + 1) * state.scale};
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (n > 0) SDL_UpdateWindowSurfaceRects(state.window, rects, n);
+}
+
+void PresentWithRenderer() {
+    UpdateColours(state.textureFormat);
+    for (int i = 0; i < gDevice.changedCount; ++i) {
+        const ScreenArea& a = gDevice.changed[i];
+        SDL_Rect rect{a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1};
+        void* target = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(state.texture, &rect, &target, &pitch) != 0) continue;
+        ConvertArea(a, static_cast<uint8_t*>(target), pitch, 4, 1);
+        SDL_UnlockTexture(state.texture);
+    }
+    // The texture covers the whole target, so nothing needs clearing first.
+    SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
+    SDL_RenderPresent(state.renderer);
 }
 
 void Present() {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        uint32_t rgb = 0xFF000000u;
-        for (int c = 0; c < 3; ++c) {
-            uint32_t v = gDevice.dac[i][c] & 0x3F;
-            rgb |= ((v << 2) | (v >> 4)) << (16 - 8 * c);
-        }
-        colours[i] = rgb;
+    if (!state.shown) {
+        SDL_ShowWindow(state.window);
+        state.shown = true;
     }
-    void* target = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(state.texture, nullptr, &target, &pitch) == 0) {
-        for (int y = 0; y < kScreenHeight; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
-            const uint8_t* source = gDevice.pixels + y * kScreenWidth;
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
-        }
-        SDL_UnlockTexture(state.texture);
-    }
-    SDL_RenderClear(state.renderer);
-    SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
-    SDL_RenderPresent(state.renderer);
-    gDevice.dirty = false;
+    if (state.presenter == Presenter::WindowSurface)
+        PresentToSurface();
+    else
+        PresentWithRenderer();
+    gDevice.changedCount = 0;
+    state.quietPolls = 0;
     state.lastPresent = Clock::now();
 }
 
 void PresentIfDue() {
-    if (gDevice.dirty && Clock::now() - state.lastPresent >= state.presentInterval) Present();
+    if (ScreenChanged() && Clock::now() - state.lastPresent >= state.presentInterval) Present();
 }
 
-// How long an idle poll may wait: a few milliseconds, but not past the
-// moment a pending change is due to be presented.
+// How long an idle poll may wait (-1: until the next event). A pending
+// change waits until it is due to be presented; while a button is held, or
+// just after input when the program may still be acting on it, a few
+// milliseconds; once all is quiet, until something happens.
 int IdleWaitMs() {
-    if (!gDevice.dirty) return kIdleWaitMs;
-    auto untilDue = state.lastPresent + state.presentInterval - Clock::now();
-    auto ms = std::chrono::ceil<std::chrono::milliseconds>(untilDue).count();
-    return static_cast<int>(std::clamp<long long>(ms, 0, kIdleWaitMs));
+    if (ScreenChanged()) {
+        auto untilDue = state.lastPresent + state.presentInterval - Clock::now();
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(untilDue).count();
+        return static_cast<int>(std::clamp<long long>(ms, 0, 1000));
+    }
+    if (gDevice.hostButtons != 0 || state.quietPolls < kSettlingPolls) return kIdleWaitMs;
+    return -1;
 }
 
 void CloseWindow() {
@@ -222,9 +317,42 @@ void CloseWindow() {
     if (state.captured) SDL_CaptureMouse(SDL_FALSE);
     if (state.texture) SDL_DestroyTexture(state.texture);
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
+    if (state.textureFormat) SDL_FreeFormat(state.textureFormat);
     if (state.window) SDL_DestroyWindow(state.window);
     state = {};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// TESSARY_RENDERER=gl, or an SDL render driver other than software named in
+// SDL_RENDER_DRIVER, asks for an SDL renderer.
+bool RendererAskedFor() {
+    const char* ours = std::getenv("TESSARY_RENDERER");
+    if (ours && *ours) return std::strcmp(ours, "gl") == 0;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && *driver && SDL_strcasecmp(driver, "software") != 0;
+}
+
+bool StartRenderer() {
+    state.renderer = SDL_CreateRenderer(state.window, -1, 0);
+    if (state.renderer)
+        state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          kScreenWidth, kScreenHeight);
+    if (state.texture) state.textureFormat = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    if (state.textureFormat) {
+        state.presenter = Presenter::Renderer;
+        return true;
+    }
+    if (state.texture) SDL_DestroyTexture(state.texture);
+    if (state.renderer) SDL_DestroyRenderer(state.renderer);
+    state.texture = nullptr;
+    state.renderer = nullptr;
+    return false;
+}
+
+bool StartWindowSurface() {
+    if (!SDL_GetWindowSurface(state.window)) return false;
+    state.presenter = Presenter::WindowSurface;
+    return true;
 }
 
 bool OpenWindow() {
@@ -236,6 +364,10 @@ bool OpenWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    bool wantRenderer = RendererAskedFor();
+    // Otherwise SDL puts a GL texture behind the window's framebuffer, which
+    // without a graphics card costs more than it saves.
+    if (!wantRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || (InvisibleDriver(driver) && !DriverExplicitlyChosen())) {
@@ -248,13 +380,13 @@ bool OpenWindow() {
 
     state.scale = ScaleFromEnvironment();
     if (state.scale == 0) state.scale = ScaleThatFits();
+    // Created as the renderer needs it, so that it is never made again.
+    Uint32 flags = SDL_WINDOW_HIDDEN | (wantRenderer ? SDL_WINDOW_OPENGL : 0);
     state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kScreenWidth * state.scale, kScreenHeight * state.scale, SDL_WINDOW_SHOWN);
-    if (state.window) state.renderer = SDL_CreateRenderer(state.window, -1, 0);
-    if (state.renderer)
-        state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          kScreenWidth, kScreenHeight);
-    if (!state.texture) {
+                                    kScreenWidth * state.scale, kScreenHeight * state.scale, flags);
+    bool started = state.window && (wantRenderer ? StartRenderer() || StartWindowSurface()
+                                                 : StartWindowSurface() || StartRenderer());
+    if (!started) {
         CloseWindow();
         return false;
     }
@@ -272,7 +404,7 @@ bool OpenWindow() {
     gDevice.hostX = kScreenWidth / 2;
     gDevice.hostY = kScreenHeight / 2;
     gDevice.hostButtons = 0;
-    Present();
+    // Nothing is presented yet: the window appears with the first drawn frame.
     return true;
 }
 
@@ -296,9 +428,15 @@ void PumpWindow(bool mayWait) {
     // Returns at once when something is waiting; otherwise sleeps on the
     // display connection until an event or the timeout.
     SDL_Event event;
-    bool arrived = SDL_WaitEventTimeout(&event, IdleWaitMs()) == 1;
+    int wait = IdleWaitMs();
+    bool arrived = (wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait)) == 1;
     state.lastPump = Clock::now();
-    if (arrived && HandleEvent(event)) TakeQueued();
+    if (arrived) {
+        state.quietPolls = 0;
+        if (HandleEvent(event)) TakeQueued();
+    } else {
+        ++state.quietPolls;
+    }
     PresentIfDue();
 }
 

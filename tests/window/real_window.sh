@@ -41,33 +41,16 @@ show_run() {
 
 # tessary with nothing inherited that changes what it does (env execs, so a
 # background run's pid is tessary's).
-clean_env="env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TESSARY_XMS_KB -u TESSARY_SCALE -u TESSARY_MOUSE"
+clean_env="env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u TESSARY_RENDERER -u TESSARY_XMS_KB -u TESSARY_SCALE -u TESSARY_MOUSE"
 
 [ -x "$tessary" ] && [ -x "$close_window" ] || { echo "usage: real_window.sh TESSARY CLOSE_WINDOW" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
-
-# The server picks a free display itself and writes its number once it listens.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-i=0
-while [ $i -lt 100 ]; do
-    display=$(sed -n 1p "$work/display")
-    [ -n "$display" ] && DISPLAY=":$display" "$close_window" probe && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-    i=$((i + 1))
-done
-if [ -z "$display" ] || ! DISPLAY=":$display" "$close_window" probe; then
-    echo "Xvfb did not come up:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" "$close_window" || exit 1
 
 # The window: wait for it, close it, and tessary ends as after Quit.
-$clean_env DISPLAY=":$display" "$tessary" >"$work/out" 2>"$work/err" &
+$clean_env DISPLAY="$display" "$tessary" >"$work/out" 2>"$work/err" &
 tessary_pid=$!
-if size=$(DISPLAY=":$display" "$close_window" close "Tessary - (untitled)" 10); then
+if size=$(DISPLAY="$display" "$close_window" close "Tessary - (untitled)" 10); then
     [ "$size" = 640x480 ] || fail "window is $size, not 640x480"
 else
     fail "no Tessary window to close"
@@ -108,9 +91,9 @@ expect_message() {
 }
 
 expect_message "319 KB of extended memory" "Error: not enough contiguous xms memory available" \
-    DISPLAY=":$display" TESSARY_XMS_KB=319
+    DISPLAY="$display" TESSARY_XMS_KB=319
 expect_message "no extended-memory driver" "Error: himem.sys or emm386 need to be loaded. sorry" \
-    DISPLAY=":$display" TESSARY_XMS_KB=none
+    DISPLAY="$display" TESSARY_XMS_KB=none
 expect_message "no display" "Error initialising graphics" -u DISPLAY
 
 [ $failures -eq 0 ] && echo "real window: all checks passed"

@@ -1,5 +1,8 @@
 // The device layer: drawing and clipping, images, the colour-table ports,
 // the mouse driver and the keyboard.
+#include <algorithm>
+#include <functional>
+
 #include "harness.h"
 
 namespace {
@@ -165,6 +168,159 @@ TEST_F(DeviceTest, ScreenshotIsAPng) {
     std::fclose(f);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
     EXPECT_GT(size, 640L * 480 * 3);  // stored, uncompressed
+}
+
+// Every pixel that differs between two screens lies in one of the areas the
+// framebuffer reported changed; returns how many pixels those areas hold.
+long ExpectChangesCovered(const std::vector<uint8_t>& before, const std::string& what) {
+    std::vector<uint8_t> after = CaptureScreen();
+    int uncovered = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (before[y * kScreenWidth + x] == after[y * kScreenWidth + x]) continue;
+            bool covered = false;
+            for (int i = 0; i < gDevice.changedCount && !covered; ++i) {
+                const ScreenArea& a = gDevice.changed[i];
+                covered = x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2;
+            }
+            uncovered += !covered;
+        }
+    EXPECT_EQ(uncovered, 0) << what << ": changed pixels outside every changed area";
+    long size = 0;
+    for (int i = 0; i < gDevice.changedCount; ++i) {
+        const ScreenArea& a = gDevice.changed[i];
+        EXPECT_TRUE(a.x1 >= 0 && a.y1 >= 0 && a.x2 < kScreenWidth && a.y2 < kScreenHeight && a.x1 <= a.x2 &&
+                    a.y1 <= a.y2)
+            << what << ": area " << i << " is not on the screen";
+        size += long(a.x2 - a.x1 + 1) * (a.y2 - a.y1 + 1);
+    }
+    return size;
+}
+
+void FillWithPattern() {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) gDevice.pixels[y * kScreenWidth + x] = static_cast<uint8_t>(x * 7 + y * 13);
+}
+
+TEST_F(DeviceTest, ChangedAreasCoverWhatEachDrawingChangedAndLittleMore) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        long mostPixels;  // what the areas may hold
+    };
+    const Case cases[] = {
+        {"bar", [] { GfxBar(30, 40, 10, 20); }, 21 * 21},
+        {"bar past the corner", [] { GfxBar(630, 470, 700, 500); }, 10 * 10},
+        {"row", [] { GfxLine(-5, 7, 100, 7); }, 101},
+        {"column upwards", [] { GfxLine(639, 600, 639, 400); }, 80},
+        {"diagonal", [] { GfxLine(10, 10, 40, 25); }, 31 * 16},
+        {"pixels along a row of text",
+         [] {
+             for (int x = 100; x < 300; x += 2) GfxPutPixel(x, 200 + x % 16, 9);
+         },
+         200 * 16},
+        {"two bars far apart",
+         [] {
+             GfxBar(0, 0, 9, 9);
+             GfxBar(600, 400, 609, 409);
+         },
+         200},
+        {"an image put back across the left edge",
+         [] {
+             std::vector<uint8_t> image(GfxImageSize(0, 0, 15, 15), 3);
+             image[0] = 16;
+             image[1] = 0;
+             image[2] = 16;
+             image[3] = 0;
+             GfxPutImage(-8, 100, image.data(), 0);
+         },
+         8 * 16},
+        {"more scattered changes than areas",
+         [] {
+             for (int i = 0; i < 3 * kChangedAreas; ++i) GfxPutPixel(i * 37 % 640, i * 53 % 480, 1);
+         },
+         640L * 480},
+    };
+    for (const Case& c : cases) {
+        FillWithPattern();
+        gDevice.changedCount = 0;
+        std::vector<uint8_t> before = CaptureScreen();
+        GfxSetFill(1, 250);
+        GfxSetColour(251);
+        c.draw();
+        EXPECT_LE(ExpectChangesCovered(before, c.what), c.mostPixels) << c.what;
+        EXPECT_LE(gDevice.changedCount, kChangedAreas);
+    }
+}
+
+TEST_F(DeviceTest, ColourTableChangesTheWholeScreen) {
+    DacWrite(3, 1, 2, 3);
+    ASSERT_EQ(gDevice.changedCount, 1);
+    EXPECT_EQ(gDevice.changed[0].x2 - gDevice.changed[0].x1 + 1, kScreenWidth);
+    EXPECT_EQ(gDevice.changed[0].y2 - gDevice.changed[0].y1 + 1, kScreenHeight);
+}
+
+TEST_F(DeviceTest, ImagesAcrossEveryEdgeCopyOnlyWhatIsOnScreen) {
+    struct Rect {
+        int x1, y1, x2, y2;
+    };
+    const Rect rects[] = {
+        {-5, -3, 10, 8},     {630, 470, 650, 490}, {-20, 100, 5, 110}, {100, -10, 110, 2},
+        {639, 0, 639, 479},  {700, 10, 710, 20},   {-10, -10, -1, -1}, {20, 30, 5, 10},
+    };
+    for (const Rect& r : rects) {
+        SCOPED_TRACE(::testing::Message() << r.x1 << "," << r.y1 << " to " << r.x2 << "," << r.y2);
+        FillWithPattern();
+        std::vector<uint8_t> image(GfxImageSize(r.x1, r.y1, r.x2, r.y2));
+        GfxGetImage(r.x1, r.y1, r.x2, r.y2, image.data());
+        int left = std::min(r.x1, r.x2), top = std::min(r.y1, r.y2);
+        int w = image[0] | image[1] << 8, h = image[2] | image[3] << 8;
+        ASSERT_EQ(w, std::abs(r.x2 - r.x1) + 1);
+        ASSERT_EQ(h, std::abs(r.y2 - r.y1) + 1);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) wrong += image[4 + y * w + x] != Pixel(left + x, top + y);
+        EXPECT_EQ(wrong, 0) << "got pixels differ from the screen (0 off it)";
+
+        // Put back changed by one: exactly the on-screen part changes.
+        for (size_t i = 4; i < image.size(); ++i) ++image[i];
+        std::vector<uint8_t> before = CaptureScreen();
+        gDevice.changedCount = 0;
+        GfxPutImage(left, top, image.data(), 0);
+        ExpectChangesCovered(before, "put image");
+        wrong = 0;
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                bool inside = x >= left && x < left + w && y >= top && y < top + h;
+                uint8_t expected = inside ? image[4 + (y - top) * w + (x - left)] : before[y * kScreenWidth + x];
+                wrong += Pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << "put image wrote the wrong pixels";
+    }
+}
+
+// The pointer sprite, moved by the toolkit: only its old and new places change.
+class PointerAreasTest : public ToolkitTest {};
+
+TEST_F(PointerAreasTest, APointerMoveChangesTheTwoSpriteAreas) {
+    OpenWindow(1, 0, 0, 639, 479, "Main", 30000);
+    HeadlessSetMouse({300, 200, 0});
+    PollPointer();
+    struct Move {
+        int x, y;
+        long mostPixels;
+    };
+    // Far apart, two areas of 16 x 16; close by, one around both.
+    for (Move m : {Move{100, 50, 2 * 16 * 16}, Move{103, 52, 19 * 18}, Move{620, 470, 2 * 16 * 16}}) {
+        SCOPED_TRACE(::testing::Message() << "to " << m.x << "," << m.y);
+        HostPoll();  // presents
+        ASSERT_EQ(gDevice.changedCount, 0);
+        std::vector<uint8_t> before = CaptureScreen();
+        HeadlessSetMouse({m.x, m.y, 0});
+        PollPointer();
+        EXPECT_GT(gDevice.changedCount, 0);
+        EXPECT_LE(ExpectChangesCovered(before, "pointer move"), m.mostPixels);
+    }
 }
 
 }  // namespace

@@ -21,20 +21,9 @@ for f in "$tessary" "$measure" "$floor" "$close_window"; do
     [ -x "$f" ] || { echo "build $f first" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
 . "$here/../tests/window/xvfb.sh"
-start_xvfb "$work" "$close_window" 1600x1200x24
+start_xvfb "$close_window" 1600x1200x24
 export DISPLAY="$display"
 # TESSARY_RENDERER and SDL_RENDER_DRIVER pass through, to measure another renderer.
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER TESSARY_XMS_KB TESSARY_MOUSE

@@ -8,29 +8,9 @@ tessary=$1
 close_window=$2
 pointer_present=$3
 
-work=$(mktemp -d)
-xvfb_pid=""
-tessary_pid=""
-failures=0
-
-cleanup() {
-    [ -n "$tessary_pid" ] && kill "$tessary_pid" 2>/dev/null
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb "$work" "$close_window" || exit 1
+
+start_xvfb "$close_window" || exit 1
 
 # Runs tessary with the given settings, then the check command, then closes
 # the window; tessary must end normally.

@@ -11,26 +11,7 @@ close_window=$2
 banner1="XMS client 1.0 - extended memory for the windowing toolkit"
 banner2="Keeps the screen under dialog boxes in extended memory"
 
-work=$(mktemp -d)
-xvfb_pid=""
-tessary_pid=""
-failures=0
-
-cleanup() {
-    [ -n "$tessary_pid" ] && kill "$tessary_pid" 2>/dev/null
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/xvfb.sh"
 
 show_run() {
     echo "--- stdout:" >&2
@@ -44,8 +25,7 @@ show_run() {
 clean_env="env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u TESSARY_RENDERER -u TESSARY_XMS_KB -u TESSARY_SCALE -u TESSARY_MOUSE"
 
 [ -x "$tessary" ] && [ -x "$close_window" ] || { echo "usage: real_window.sh TESSARY CLOSE_WINDOW" >&2; exit 2; }
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb "$work" "$close_window" || exit 1
+start_xvfb "$close_window" || exit 1
 
 # The window: wait for it, close it, and tessary ends as after Quit.
 $clean_env DISPLAY="$display" "$tessary" >"$work/out" 2>"$work/err" &

@@ -1,18 +1,40 @@
-# Sourced by the window tests and benchmarks: a virtual X server on a free
-# display.
-#   start_xvfb WORK_DIR PROBE [SCREEN]
+# Sourced by the window tests and benchmark: a work directory, a virtual X
+# server on a free display, and their removal when the script ends.
+#   start_xvfb PROBE [SCREEN]
 # PROBE is close_window (its "probe" command tells when the server answers).
-# Sets xvfb_pid and display (":N"); the caller kills xvfb_pid when done.
+# Sets display (":N"). A program the script starts in the background goes
+# in tessary_pid, so that an early end stops it too; fail counts failures.
+work=$(mktemp -d)
+xvfb_pid=""
+tessary_pid=""
+failures=0
+
+cleanup() {
+    if [ -n "$tessary_pid" ]; then kill "$tessary_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
 start_xvfb() {
     command -v Xvfb >/dev/null || { echo "Xvfb is missing (Debian package xvfb)" >&2; return 1; }
     # The server picks a free display itself and writes its number once it listens.
-    Xvfb -displayfd 3 -screen 0 "${3:-1024x768x24}" -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2:-1024x768x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     display=""
     _i=0
     while [ $_i -lt 100 ]; do
-        _n=$(sed -n 1p "$1/display")
-        if [ -n "$_n" ] && DISPLAY=":$_n" "$2" probe; then
+        _n=$(sed -n 1p "$work/display")
+        if [ -n "$_n" ] && DISPLAY=":$_n" "$1" probe; then
             display=":$_n"
             return 0
         fi
@@ -21,6 +43,6 @@ start_xvfb() {
         _i=$((_i + 1))
     done
     echo "Xvfb did not come up:" >&2
-    cat "$1/xvfb.log" >&2
+    cat "$work/xvfb.log" >&2
     return 1
 }

@@ -9,7 +9,6 @@ close_window=$2
 pointer_present=$3
 
 . "$(dirname "$0")/xvfb.sh"
-
 start_xvfb "$close_window" || exit 1
 
 # Runs tessary with the given settings, then the check command, then closes

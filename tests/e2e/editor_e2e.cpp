@@ -1,0 +1,611 @@
+// The editor end to end on a real X display: a virtual X server of its own,
+// the real tessary binary, pointer and keys as real X input (the XTest
+// extension), the window closed as a window manager closes it. tessary knows
+// nothing of the test; everything is read back from the X server (window
+// title, window pixels) and from the files it leaves.
+//   editor_e2e TESSARY [SCREENSHOT_DIR] [gtest options]
+//
+// Screen positions are window pixels (TESSARY_SCALE=1) of the default 8x8
+// geometry: the edit grid at (12, 49) with 36-pixel cells, the menu bar at
+// y 22..40, dialogs 420x145 centred at (109, 167).
+#include <gtest/gtest.h>  // before Xlib, whose macros clash with its names
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_window.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// ---- Limits ------------------------------------------------------------------
+constexpr unsigned kWholeRunSeconds = 120;  // the watchdog: nothing may hang CI
+constexpr double kStepSeconds = 10;         // one wait for the window to show a change
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+// ---- What the screen shows ---------------------------------------------------
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kGridX = 12, kGridY = 49, kCell = 36;
+constexpr int kDialogX = 109, kDialogY = 167;
+
+struct Spot {
+    int x, y;
+};
+
+// The menus used here: header position and width on the bar, item number.
+struct MenuChoice {
+    const char* name;
+    int headerX, headerWidth, item;
+};
+constexpr MenuChoice kFileSave{"File, Save...", 7, 35, 2};
+constexpr MenuChoice kOptionsRotate{"Options, Rotate", 81, 59, 2};
+constexpr int kMenuBarMiddle = 31, kFirstItemY = 45, kItemPitch = 21;
+
+constexpr Spot kScrollRightButton{596, 405};  // 19 x 19
+constexpr int kPromptNoX = 225, kPromptCancelX = 320;  // within the dialog
+// Where the pointer rests between actions: plain window background, so that
+// its sprite covers nothing the test looks at.
+constexpr Spot kRest{625, 200};
+// A dialog's title bar over plain background of the main window, and the
+// right end of the Save dialog's name field (the prompt has no field there).
+constexpr Spot kDialogTitleBar{400, kDialogY + 8};
+constexpr Spot kNameField{480, kDialogY + 70};
+
+// 6-bit colour-table values as the window shows them.
+uint32_t Rgb(int r, int g, int b) {
+    auto wide = [](int v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+    return wide(r) << 16 | wide(g) << 8 | wide(b);
+}
+const uint32_t kLightGrey = Rgb(50, 50, 50), kDarkGrey = Rgb(33, 33, 33), kDarkBlue = Rgb(0, 0, 32),
+               kLightYellow = Rgb(63, 63, 50);
+
+std::string Hex(uint32_t rgb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06x", rgb);
+    return text;
+}
+
+// ---- The fixture tile file and the expected results ---------------------------
+constexpr int kPaletteBytes = 768, kPixelBytes = 16384, kTileSide = 8;
+using Tile = std::array<uint8_t, kTileSide * kTileSide>;
+using Palette = std::array<std::array<uint8_t, 3>, 256>;
+
+// The four shades the editor puts into entries 0 to 3 after loading.
+constexpr uint8_t kShades[4][3] = {{47, 47, 7}, {31, 42, 5}, {16, 36, 2}, {0, 31, 0}};
+// The toolkit draws with entries 249 to 254; a file keeps them usable.
+constexpr uint8_t kToolkitColours[6][3] = {{63, 63, 63}, {50, 50, 50}, {33, 33, 33},
+                                           {0, 0, 0},    {0, 0, 32},   {63, 63, 50}};
+
+// Apart from the toolkit's six, every entry a colour of its own, none grey
+// (red never equals green), none a shade: a cell shows which value it holds.
+Palette FixturePalette() {
+    Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = {static_cast<uint8_t>(i % 64), static_cast<uint8_t>(63 - i % 64), static_cast<uint8_t>(i / 4)};
+    for (int i = 0; i < 6; ++i) std::copy(kToolkitColours[i], kToolkitColours[i] + 3, p[249 + i].begin());
+    return p;
+}
+
+// Tile 0 holds 64 different values (none 0 or 3); the other tiles vary too,
+// so that a save writing the wrong tile or order shows.
+std::vector<uint8_t> FixtureFile() {
+    std::vector<uint8_t> file(kPaletteBytes + kPixelBytes);
+    Palette p = FixturePalette();
+    for (int i = 0; i < 256; ++i) std::copy(p[i].begin(), p[i].end(), file.begin() + 3 * i);
+    for (int n = 0; n < kPixelBytes; ++n)
+        file[kPaletteBytes + n] = static_cast<uint8_t>(n < 64 ? 100 + n : (n * 37 + 11) % 256);
+    return file;
+}
+
+Tile TileZero(const std::vector<uint8_t>& file) {
+    Tile t;
+    std::copy(file.begin() + kPaletteBytes, file.begin() + kPaletteBytes + t.size(), t.begin());
+    return t;
+}
+
+// What a save writes for the fixture with tile 0 replaced: the colour table
+// with the shades in entries 0 to 3.
+std::vector<uint8_t> SavedFile(const std::vector<uint8_t>& fixture, const Tile& tileZero) {
+    std::vector<uint8_t> file = fixture;
+    for (int i = 0; i < 4; ++i) std::copy(kShades[i], kShades[i] + 3, file.begin() + 3 * i);
+    std::copy(tileZero.begin(), tileZero.end(), file.begin() + kPaletteBytes);
+    return file;
+}
+
+Tile ScrolledRight(const Tile& s) {
+    Tile w;
+    for (int y = 0; y < kTileSide; ++y)
+        for (int x = 0; x < kTileSide; ++x) w[y * 8 + x] = s[y * 8 + (x + 7) % 8];
+    return w;
+}
+
+// A quarter turn clockwise: the old top-left pixel ends at the top right.
+Tile Rotated(const Tile& s) {
+    Tile w;
+    for (int y = 0; y < kTileSide; ++y)
+        for (int x = 0; x < kTileSide; ++x) w[y * 8 + x] = s[(7 - x) * 8 + y];
+    return w;
+}
+
+uint32_t ShownColour(const Palette& palette, uint8_t value) {
+    const uint8_t* c = value < 4 ? kShades[value] : palette[value].data();
+    return Rgb(c[0], c[1], c[2]);
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The first differing byte, in words.
+std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& expected) {
+    if (got.size() != expected.size())
+        return std::to_string(got.size()) + " bytes, expected " + std::to_string(expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == expected[i]) continue;
+        std::ostringstream where;
+        if (i < kPaletteBytes)
+            where << "colour entry " << i / 3 << " component " << i % 3;
+        else
+            where << "tile byte " << i - kPaletteBytes << " (tile 0 x " << (i - kPaletteBytes) % 8 << " y "
+                  << (i - kPaletteBytes) / 8 << ")";
+        where << ": " << int(got[i]) << ", expected " << int(expected[i]);
+        return where.str();
+    }
+    return "";
+}
+
+// ---- Processes -----------------------------------------------------------------
+std::string tessaryPath, screenshotDir;
+volatile sig_atomic_t xvfbPid = 0, tessaryPid = 0;
+
+void Watchdog(int) {
+    if (tessaryPid > 0) kill(tessaryPid, SIGKILL);
+    if (xvfbPid > 0) kill(xvfbPid, SIGKILL);
+    const char message[] = "editor_e2e: the whole run took too long\n";
+    ssize_t ignored = write(2, message, sizeof message - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// Waits for a child; false when it is still running at the deadline.
+bool Reap(pid_t pid, double seconds, int& status) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+void Stop(volatile sig_atomic_t& pid) {
+    if (pid <= 0) return;
+    int status;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    pid = 0;
+}
+
+// ---- The X server --------------------------------------------------------------
+Display* display = nullptr;
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window may vanish at any time
+
+// Xvfb picks a free display itself (others' servers share this machine) and
+// writes its number once it listens.
+std::string StartXvfb(const fs::path& log) {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    xvfbPid = pid;
+    std::string number;
+    pollfd reader{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&reader, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
+class XServer : public testing::Environment {
+public:
+    void SetUp() override {
+        fs::path log = fs::temp_directory_path() / ("editor_e2e_xvfb_" + std::to_string(getpid()) + ".log");
+        std::string name = StartXvfb(log);
+        display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
+        if (!display) {
+            std::ifstream in(log);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            FAIL() << "Xvfb did not come up (Debian package xvfb):\n" << text;
+        }
+        fs::remove(log);
+        setenv("DISPLAY", name.c_str(), 1);
+        XSetErrorHandler(IgnoreXError);
+        int event, error, major, minor;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor)) FAIL() << "the X server lacks XTest";
+    }
+    void TearDown() override {
+        if (display) XCloseDisplay(display);
+        display = nullptr;
+        Stop(xvfbPid);
+    }
+};
+
+// ---- One run of tessary ----------------------------------------------------------
+class EditorRun : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(display, nullptr);
+        char pattern[] = "/tmp/editor_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        fixture = FixtureFile();
+        palette = FixturePalette();
+    }
+    void TearDown() override {
+        if (HasFailure()) SaveScreenshot();
+        Stop(tessaryPid);
+        if (HasFailure()) std::printf("what tessary wrote:\n%s", Output().c_str());
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::remove(OutPath(), ignored);
+        fs::remove(ErrPath(), ignored);
+    }
+
+    // Writes the fixture at NAME (relative to the folder) and starts tessary
+    // on it in the folder. Returns once the window carries the title, which
+    // the start-up sets last (input sent earlier can be lost in it), and
+    // shows the fixture's tile.
+    void Start(const std::string& name) {
+        fs::create_directories((folder / name).parent_path());
+        WriteFile(folder / name, fixture);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            int out = open(OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            for (const char* v : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TESSARY_XMS_KB", "TESSARY_MOUSE"})
+                unsetenv(v);
+            setenv("TESSARY_SCALE", "1", 1);
+            execl(tessaryPath.c_str(), tessaryPath.c_str(), name.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        tessaryPid = pid;
+        std::string title = "Tessary - " + fs::path(name).filename().string();
+        ASSERT_TRUE(Eventually("a viewable window titled \"" + title + "\"", [&] {
+            window = FindWindow(display, DefaultRootWindow(display), title);
+            if (window) return std::string();
+            int status;
+            if (waitpid(tessaryPid, &status, WNOHANG) == tessaryPid) {
+                tessaryPid = 0;
+                return "tessary ended at start-up:\n" + Output();
+            }
+            return std::string("none");
+        }));
+        ASSERT_TRUE(GridShows("tile 0 of the fixture", TileZero(fixture)));
+        // The window took the focus when it was shown, and SDL drops a click
+        // that comes within 10 ms of taking it, counted from the first poll
+        // after start-up; the screen above shows that poll has been.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    fs::path OutPath() const { return folder.string() + ".out"; }
+    fs::path ErrPath() const { return folder.string() + ".err"; }
+    std::string Output() const {
+        auto text = [](const fs::path& p) {
+            std::vector<uint8_t> b = ReadFile(p);
+            return std::string(b.begin(), b.end());
+        };
+        return "--- stdout:\n" + text(OutPath()) + "--- stderr:\n" + text(ErrPath());
+    }
+
+    // Polls until check() has nothing to object; its last objection is the
+    // failure message.
+    testing::AssertionResult Eventually(const std::string& what, const std::function<std::string()>& check) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(kStepSeconds);
+        std::string objection;
+        while (!(objection = check()).empty()) {
+            if (Clock::now() > deadline)
+                return testing::AssertionFailure() << "waited in vain for " << what << ": " << objection;
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult TitleBecomes(const std::string& expected) {
+        return Eventually("the title \"" + expected + "\"", [&] {
+            std::string title = WindowTitle(display, window);
+            return title == expected ? "" : "the title is \"" + title + "\"";
+        });
+    }
+
+    // The window's pixels as 0xRRGGBB; empty once it is gone.
+    std::vector<uint32_t> Grab() {
+        WindowPixels pixels = ReadWindow(display, window);
+        if (pixels.width != kWidth || pixels.height != kHeight) return {};
+        return pixels.rgb;
+    }
+
+    testing::AssertionResult PixelBecomes(const std::string& what, Spot at, uint32_t colour) {
+        return Eventually(what, [&] {
+            std::vector<uint32_t> screen = Grab();
+            if (screen.empty()) return std::string("the window is gone");
+            uint32_t got = screen[at.y * kWidth + at.x];
+            return got == colour ? "" : "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") shows " +
+                                            Hex(got) + ", expected " + Hex(colour);
+        });
+    }
+
+    // Every cell of the edit grid, looked at near its top-left corner, shows
+    // the colour of the tile's pixel.
+    testing::AssertionResult GridShows(const std::string& what, const Tile& tile) {
+        return Eventually(what, [&] {
+            std::vector<uint32_t> screen = Grab();
+            if (screen.empty()) return std::string("the window is gone");
+            std::string wrong;
+            int count = 0;
+            for (int y = 0; y < kTileSide; ++y)
+                for (int x = 0; x < kTileSide; ++x) {
+                    uint32_t got = screen[(kGridY + kCell * y + 6) * kWidth + kGridX + kCell * x + 6];
+                    uint32_t expected = ShownColour(palette, tile[y * 8 + x]);
+                    if (got != expected && ++count <= 3)
+                        wrong += " cell (" + std::to_string(x) + "," + std::to_string(y) + ") shows " + Hex(got) +
+                                 ", not " + Hex(expected) + " of value " + std::to_string(tile[y * 8 + x]) + ";";
+                }
+            return count == 0 ? "" : std::to_string(count) + " cells wrong:" + wrong;
+        });
+    }
+
+    void SaveScreenshot() {
+        std::vector<uint32_t> screen = display && window ? Grab() : std::vector<uint32_t>{};
+        if (screen.empty() || screenshotDir.empty()) return;
+        fs::create_directories(screenshotDir);
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        fs::path path = fs::path(screenshotDir) / ("e2e_" + std::string(test->name()) + ".ppm");
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+        for (uint32_t p : screen) out.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
+        std::printf("the window at the failure: %s\n", path.c_str());
+    }
+
+    // ---- Real input ----------------------------------------------------------
+    void MoveTo(Spot at) {
+        int x = 0, y = 0;
+        WindowOrigin(display, window, x, y);
+        XTestFakeMotionEvent(display, DefaultScreen(display), x + at.x, y + at.y, CurrentTime);
+        XFlush(display);
+    }
+    void Button(unsigned button, bool down) {
+        XTestFakeButtonEvent(display, button, down, CurrentTime);
+        XFlush(display);
+    }
+    // Presses a push button and lets go once it shows the pressed look (its
+    // left edge dark), as a hand holds it for a moment: a press and release
+    // that reach the editor together can go unseen.
+    void PressButton(const char* name, Spot at, int width, int height) {
+        MoveTo({at.x + width / 2, at.y + height / 2});
+        Button(Button1, true);
+        testing::AssertionResult pressed =
+            PixelBecomes(std::string(name) + " pressed", {at.x + 1, at.y + height / 2}, kDarkGrey);
+        Button(Button1, false);
+        ASSERT_TRUE(pressed);
+    }
+    void PressPromptButton(const char* name, int x) {
+        PressButton(name, {kDialogX + x, kDialogY + 100}, 75, 24);
+    }
+    void Key(KeySym symbol) {
+        KeyCode code = XKeysymToKeycode(display, symbol);
+        bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+        KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        XFlush(display);
+    }
+    // Printable ASCII has the character's own code as its key symbol.
+    void Type(const std::string& text) {
+        for (char c : text) Key(static_cast<KeySym>(c));
+    }
+
+    // Presses the header, moves onto the item once the menu is open and lets
+    // go once the item shows it is chosen. Each step waits for the last: a
+    // press that reached the editor together with the move would land on
+    // what lies under the item, and a release together with the move would
+    // leave the menu before it saw the pointer on the item.
+    void ChooseMenu(const MenuChoice& menu) {
+        int itemY = kFirstItemY + kItemPitch * menu.item + 9;
+        MoveTo({menu.headerX + menu.headerWidth / 2, kMenuBarMiddle});
+        Button(Button1, true);
+        testing::AssertionResult chosen =
+            PixelBecomes(std::string(menu.name) + ": the menu open", {menu.headerX + 100, itemY}, kLightGrey);
+        if (chosen) {
+            MoveTo({menu.headerX + 50, itemY});
+            chosen = PixelBecomes(std::string(menu.name) + " highlighted", {menu.headerX + 3, itemY}, kDarkGrey);
+        }
+        Button(Button1, false);
+        MoveTo(kRest);
+        ASSERT_TRUE(chosen);
+    }
+
+    // Paints cell (x, y) with the colour of the button (left 3, right 0) and
+    // lets go once the cell shows it, as a hand holds a button for a moment.
+    void DrawAt(Tile& tile, int x, int y, unsigned button) {
+        tile[y * 8 + x] = button == Button1 ? 3 : 0;
+        MoveTo({kGridX + kCell * x + 20, kGridY + kCell * y + 19});
+        Button(button, true);
+        testing::AssertionResult shown = GridShows("the pixel drawn at " + std::to_string(x) + "," +
+                                                       std::to_string(y), tile);
+        Button(button, false);
+        MoveTo(kRest);
+        ASSERT_TRUE(shown);
+    }
+
+    // The close button of a window manager.
+    void CloseWindow() { ASSERT_TRUE(AskToClose(display, window)) << "the window does not take WM_DELETE_WINDOW"; }
+
+    testing::AssertionResult PromptShown() {
+        return Eventually("the unsaved-changes prompt", [&] {
+            std::vector<uint32_t> s = Grab();
+            if (s.empty()) return std::string("the window is gone");
+            bool dialog = s[kDialogTitleBar.y * kWidth + kDialogTitleBar.x] == kDarkBlue;
+            bool field = s[kNameField.y * kWidth + kNameField.x] == kLightYellow;
+            return std::string(dialog && !field ? "" : "no dialog without a name field");
+        });
+    }
+
+    // tessary ends by itself with status 0 after printing its banner and a
+    // bare number.
+    void ExpectCleanEnd() {
+        int status = 0;
+        bool ended = Reap(tessaryPid, kStepSeconds, status);
+        if (ended) tessaryPid = 0;
+        ASSERT_TRUE(ended) << "tessary still runs after its window was closed";
+        window = 0;
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << Output();
+        std::vector<uint8_t> out = ReadFile(OutPath());
+        std::istringstream lines(std::string(out.begin(), out.end()));
+        std::vector<std::string> all;
+        for (std::string line; std::getline(lines, line);) all.push_back(line);
+        ASSERT_EQ(all.size(), 3u) << "expected the two banner lines and the number\n" << Output();
+        EXPECT_FALSE(all[2].empty()) << Output();
+        EXPECT_EQ(all[2].find_first_not_of("0123456789"), std::string::npos) << Output();
+    }
+
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            names.push_back(fs::relative(entry.path(), folder).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder;
+    std::vector<uint8_t> fixture;
+    Palette palette;
+    Window window = 0;
+};
+
+// Drawing with both buttons, a scroll button and Rotate from the menu, then
+// File, Save... with a name typed in: the new file is the fixture with
+// exactly those pixels changed; closing the window then ends the editor.
+TEST_F(EditorRun, DrawScrollRotateAndSaveUnderANewName) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 1, 2, Button1));
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 6, 0, Button1));
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 5, 6, Button3));
+
+    ASSERT_NO_FATAL_FAILURE(PressButton("the scroll-right button", kScrollRightButton, 19, 19));
+    tile = ScrolledRight(tile);
+    ASSERT_TRUE(GridShows("the tile scrolled right", tile));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kOptionsRotate));
+    tile = Rotated(tile);
+    ASSERT_TRUE(GridShows("the tile rotated", tile));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileSave));
+    ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+    for (size_t i = 0; i <= std::string("fixture.til").size(); ++i) Key(XK_BackSpace);  // one to spare
+    Type("saved.til");
+    Key(XK_Return);
+    ASSERT_TRUE(TitleBecomes("Tessary - saved.til"));
+
+    std::vector<uint8_t> expected = SavedFile(fixture, tile);
+    EXPECT_EQ(FirstDifference(ReadFile(folder / "saved.til"), expected), "");
+    EXPECT_EQ(ReadFile(folder / "fixture.til"), fixture) << "the fixture was written to";
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// Closing the window with unsaved drawing asks; "No" ends without writing.
+TEST_F(EditorRun, CloseWithUnsavedDrawingAndAnswerNo) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 4, 4, Button1));
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("No", kPromptNoX));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+    EXPECT_EQ(ReadFile(folder / "fixture.til"), fixture) << "the fixture was written to";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"fixture.til"});
+}
+
+// The system window's title names the file (without its folder) and gains a
+// leading "*" with the first change; "Cancel" at the prompt keeps editing.
+TEST_F(EditorRun, TitleShowsTheFileAndUnsavedChanges) {
+    ASSERT_NO_FATAL_FAILURE(Start("tiles/fixture.til"));
+    EXPECT_EQ(WindowTitle(display, window), "Tessary - fixture.til");
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 0, 7, Button3));
+    ASSERT_TRUE(TitleBecomes("*Tessary - fixture.til"));
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("Cancel", kPromptCancelX));
+    ASSERT_TRUE(PixelBecomes("the prompt gone", kDialogTitleBar, kLightGrey));
+    EXPECT_EQ(WindowTitle(display, window), "*Tessary - fixture.til");
+    EXPECT_EQ(waitpid(tessaryPid, nullptr, WNOHANG), 0) << "tessary ended after Cancel";
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("No", kPromptNoX));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s TESSARY [SCREENSHOT_DIR]\n", argv[0]);
+        return 2;
+    }
+    tessaryPath = fs::absolute(argv[1]).string();
+    if (argc > 2) screenshotDir = argv[2];
+    signal(SIGALRM, Watchdog);
+    alarm(kWholeRunSeconds);
+    testing::AddGlobalTestEnvironment(new XServer);
+    return RUN_ALL_TESTS();
+}

@@ -173,15 +173,14 @@ void dispatchCommand() {
     case kCmdLeftRed:
     case kCmdLeftGreen:
     case kCmdLeftBlue:
-        ApplyColourValue(MainWindow.colourBoxes[kLeftSide][code - kCmdLeftRed], EditorState.leftColour,
-                         static_cast<int16_t>(code - kCmdLeftRed + 1));
-        break;
     case kCmdRightRed:
     case kCmdRightGreen:
-    case kCmdRightBlue:
-        ApplyColourValue(MainWindow.colourBoxes[kRightSide][code - kCmdRightRed], EditorState.rightColour,
-                         static_cast<int16_t>(code - kCmdRightRed + 1));
+    case kCmdRightBlue: {
+        Side side = code < kCmdRightRed ? kLeftSide : kRightSide;
+        int k = (code - kCmdLeftRed) % 3;
+        ApplyColourValue(MainWindow.colourBoxes[side][k], sideColour(side), static_cast<int16_t>(k + 1));
         break;
+    }
     case kCmdSaveOk:
     case kCmdSaveOkThenQuit: saveDialogOk(code); break;
     case kCmdSaveCancel:

@@ -117,6 +117,11 @@ struct WindowState {
     // Polls since the last input or present; the program may still be acting
     // on what came in, so a few short waits come before sleeping.
     int quietPolls;
+    // Mouse reads since a button last changed. A change waits in the queue
+    // until the one before it has been seen by two reads, which is what one
+    // pass of the event loop takes, so a quick click is never lost between
+    // the two looks at the buttons.
+    int readsSinceButtonChange;
     // The colour table as target pixels, for the format it was made for.
     uint32_t colours[256];
     uint8_t coloursDac[256][3];
@@ -189,10 +194,22 @@ bool HandleEvent(const SDL_Event& event) {
     }
 }
 
+constexpr int kReadsPerButtonChange = 2;
+
+bool ButtonChange(const SDL_Event& event) {
+    return (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && ButtonBit(event.button.button);
+}
+
 // Takes the events already queued, without asking the X server for more.
-void TakeQueued() {
+// A key test (no mouse read) takes no button change at all.
+void TakeQueued(bool mouseRead) {
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (ButtonChange(event)) {
+            if (!mouseRead || state.readsSinceButtonChange < kReadsPerButtonChange) break;
+            state.readsSinceButtonChange = 0;
+        }
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         state.quietPolls = 0;
         if (!HandleEvent(event)) break;
     }
@@ -420,23 +437,22 @@ void PumpWindow(bool mayWait) {
             SDL_PumpEvents();
             state.lastPump = Clock::now();
         }
-        TakeQueued();
+        TakeQueued(false);
         PresentIfDue();
         return;
     }
     PresentIfDue();
+    ++state.readsSinceButtonChange;
     // Returns at once when something is waiting; otherwise sleeps on the
-    // display connection until an event or the timeout.
-    SDL_Event event;
+    // display connection until an event or the timeout. The event stays
+    // queued, to be taken in order.
     int wait = IdleWaitMs();
-    bool arrived = (wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait)) == 1;
+    bool arrived = (wait < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, wait)) == 1;
     state.lastPump = Clock::now();
-    if (arrived) {
-        state.quietPolls = 0;
-        if (HandleEvent(event)) TakeQueued();
-    } else {
+    if (arrived)
+        TakeQueued(true);
+    else
         ++state.quietPolls;
-    }
     PresentIfDue();
 }
 

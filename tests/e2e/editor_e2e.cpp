@@ -479,6 +479,14 @@ protected:
         ASSERT_TRUE(shown);
     }
 
+    // A press and release sent together, as a touchpad tap, a remote desktop
+    // or an automation tool sends them.
+    void Tap(int x, int y, unsigned button) {
+        MoveTo({kGridX + kCell * x + 20, kGridY + kCell * y + 19});
+        Button(button, true);
+        Button(button, false);
+    }
+
     // The close button of a window manager.
     void CloseWindow() { ASSERT_TRUE(AskToClose(display, window)) << "the window does not take WM_DELETE_WINDOW"; }
 
@@ -588,6 +596,27 @@ TEST_F(EditorRun, TitleShowsTheFileAndUnsavedChanges) {
     EXPECT_EQ(WindowTitle(display, window), "*Tessary - fixture.til");
     EXPECT_EQ(waitpid(tessaryPid, nullptr, WNOHANG), 0) << "tessary ended after Cancel";
 
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("No", kPromptNoX));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// Quick clicks, one after another without waiting for the screen, each
+// paint their cell.
+TEST_F(EditorRun, QuickClicksAreNotLost) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    for (int x = 0; x < 8; ++x) {
+        Tap(x, 1, Button1);
+        tile[8 + x] = 3;
+    }
+    for (int x = 0; x < 8; x += 2) {
+        Tap(x, 1, Button3);
+        tile[8 + x] = 0;
+    }
+    MoveTo(kRest);
+    ASSERT_TRUE(GridShows("every tapped cell painted", tile));
     ASSERT_NO_FATAL_FAILURE(CloseWindow());
     ASSERT_TRUE(PromptShown());
     ASSERT_NO_FATAL_FAILURE(PressPromptButton("No", kPromptNoX));

@@ -224,8 +224,8 @@ bool SaveTileFile(std::string_view name) {
         if (S_ISDIR(st.st_mode)) return FailSave(name, EISDIR);
         if (!S_ISREG(st.st_mode)) return Fail("Cannot save \"" + target + "\": Not a regular file");
         // A file that may not be written is refused, as DOS refused it.
-        if (access(target.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return FailSave(name, EACCES);
+        if (access(target.c_str(), W_OK) != 0) return FailSave(name, errno);
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return FailSave(name, EACCES);
         char resolved[PATH_MAX];
         if (realpath(target.c_str(), resolved)) target = resolved;
     }

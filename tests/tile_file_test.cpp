@@ -1,12 +1,9 @@
 // Tile files: round trips, the 32 x 32 block order, other geometries, odd
 // sizes, names, and saves that must not damage what is on disk.
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "editor/editor.h"
@@ -15,16 +12,6 @@
 #include "harness.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<uint8_t> Palette() {
     std::vector<uint8_t> p(768);
@@ -70,7 +57,7 @@ TEST_F(TileFileTest, RoundTripInEveryGeometry) {
         ASSERT_TRUE(SaveTileFile(path));
         EXPECT_FALSE(EditorState.modified);
         EXPECT_EQ(EditorState.fileName.view(), path);
-        EXPECT_EQ(ReadFile(path).size(), 17152u) << "no extension added, always 17152 bytes";
+        EXPECT_EQ(ReadFileBytes(path).size(), 17152u) << "no extension added, always 17152 bytes";
         EXPECT_EQ(Bank(), bank) << "the bank is in memory order again after a save";
 
         std::fill(TileBank, TileBank + kTilePixelBytes, 0);
@@ -93,7 +80,7 @@ TEST_F(TileFileTest, ThirtyTwoPixelTilesAreStoredAsEightByEightBlocks) {
             for (int col = 0; col < 32; ++col) TileBank[1024 * n + 32 * row + col] = static_cast<uint8_t>(n * 8 + (row * 32 + col) % 7);
     std::vector<uint8_t> bank = Bank();
     ASSERT_TRUE(SaveTileFile(dir / "big.til"));
-    std::vector<uint8_t> file = ReadFile(dir / "big.til");
+    std::vector<uint8_t> file = ReadFileBytes(dir / "big.til");
     for (int n = 0; n < 16; ++n)
         for (int s = 0; s < 16; ++s)
             for (int k = 0; k < 8; ++k)
@@ -105,7 +92,7 @@ TEST_F(TileFileTest, ThirtyTwoPixelTilesAreStoredAsEightByEightBlocks) {
 
 TEST_F(TileFileTest, AFileOfEightByEightTilesReadIntoOtherGeometries) {
     std::vector<uint8_t> pixels = Counting(kTilePixelBytes);
-    WriteFile(dir / "small.til", TileFile(pixels));
+    WriteFileBytes(dir / "small.til", TileFile(pixels));
 
     Start(3);  // pairs of 8 x 8 tiles form one 8 x 16 tile, the first on top
     ASSERT_TRUE(LoadTileFile(dir / "small.til"));
@@ -126,19 +113,19 @@ TEST_F(TileFileTest, ShortAndLongPixelParts) {
     Start(1);
     std::fill(TileBank, TileBank + kTileBankSize, 0xEE);
 
-    WriteFile(dir / "palette-only.til", TileFile({}));
+    WriteFileBytes(dir / "palette-only.til", TileFile({}));
     ASSERT_TRUE(LoadTileFile(dir / "palette-only.til"));
     EXPECT_EQ(Palette()[3], TileFile({})[3]) << "the colour table is loaded";
     EXPECT_EQ(Bank(), std::vector<uint8_t>(kTilePixelBytes, 0xEE)) << "and the bank kept";
 
-    WriteFile(dir / "three-tiles.til", TileFile(Counting(192)));
+    WriteFileBytes(dir / "three-tiles.til", TileFile(Counting(192)));
     ASSERT_TRUE(LoadTileFile(dir / "three-tiles.til"));
     EXPECT_EQ(Bank(192), Counting(192));
     EXPECT_EQ(TileBank[192], 0xEE) << "tiles the file did not reach keep their contents";
 
     // Only what fits the bank's 64513 bytes is read; nothing past it.
     std::vector<uint8_t> huge = Counting(70000);
-    WriteFile(dir / "huge.til", TileFile(huge));
+    WriteFileBytes(dir / "huge.til", TileFile(huge));
     ASSERT_TRUE(LoadTileFile(dir / "huge.til"));
     EXPECT_EQ(Bank(kTileBankSize), std::vector<uint8_t>(huge.begin(), huge.begin() + kTileBankSize));
 }
@@ -147,8 +134,8 @@ TEST_F(TileFileTest, UnreadableFilesAreRefusedLikeMissingOnes) {
     Start(1);
     TileBank[5] = 42;
     std::vector<uint8_t> palette = Palette();
-    WriteFile(dir / "short.til", std::vector<uint8_t>(767, 9));
-    WriteFile(dir / "locked.til", TileFile(Counting(100)));
+    WriteFileBytes(dir / "short.til", std::vector<uint8_t>(767, 9));
+    WriteFileBytes(dir / "locked.til", TileFile(Counting(100)));
     chmod((dir / "locked.til").c_str(), 0444);
     for (std::string name : {dir / "short.til", dir / "locked.til", dir / "nothing", dir.path()}) {
         EXPECT_FALSE(LoadTileFile(name)) << name;
@@ -160,7 +147,7 @@ TEST_F(TileFileTest, UnreadableFilesAreRefusedLikeMissingOnes) {
 
 TEST_F(TileFileTest, MissingNamesTryTheTilExtension) {
     Start(1);
-    WriteFile(dir / "tiles.til", TileFile(Counting(64)));
+    WriteFileBytes(dir / "tiles.til", TileFile(Counting(64)));
     struct Case {
         std::string given, loaded;
     };
@@ -188,13 +175,13 @@ TEST_F(TileFileTest, AFailedSaveLeavesTheOldFileAndTheState) {
     Start(1);
     std::string path = dir / "keep.til";
     std::vector<uint8_t> old = TileFile(Counting(300));
-    WriteFile(path, old);
+    WriteFileBytes(path, old);
     chmod(path.c_str(), 0444);
     EditorState.modified = true;
     EXPECT_FALSE(SaveTileFile(path)) << "a file that may not be written is refused";
     EXPECT_TRUE(EditorState.modified);
     EXPECT_EQ(EditorState.fileName.view(), "(untitled)");
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(ReadFileBytes(path), old);
 
     EXPECT_FALSE(SaveTileFile(dir / "no-such-dir/x.til"));
     EXPECT_FALSE(SaveTileFile(dir.path()));
@@ -206,24 +193,10 @@ TEST_F(TileFileTest, AFailedSaveLeavesTheOldFileAndTheState) {
     struct stat st{};
     stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(ReadFile(path).size(), 17152u);
+    EXPECT_EQ(ReadFileBytes(path).size(), 17152u);
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += !e.is_directory();
     EXPECT_EQ(entries, 1);
-}
-
-// Runs f in a child process under another user and group; true when f
-// returned true there.
-template <typename F>
-bool RunAs(uid_t uid, gid_t gid, F&& f) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        bool ok = setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 && setresuid(uid, uid, uid) == 0 && f();
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Owner, group and bits of an existing file survive a save, whoever runs
@@ -252,7 +225,7 @@ TEST_F(TileFileTest, ASaveKeepsTheOwnerGroupBitsAndLinksOfTheOldFile) {
         std::string path = dir / "owned.til", link = dir / "other-name.til";
         unlink(path.c_str());
         unlink(link.c_str());
-        WriteFile(path, TileFile(Counting(300)));
+        WriteFileBytes(path, TileFile(Counting(300)));
         ASSERT_EQ(chown(path.c_str(), kOwner, kGroup), 0);
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         if (c.secondLink) {
@@ -271,10 +244,10 @@ TEST_F(TileFileTest, ASaveKeepsTheOwnerGroupBitsAndLinksOfTheOldFile) {
         EXPECT_EQ(st.st_uid, kOwner);
         EXPECT_EQ(st.st_gid, kGroup);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
-        EXPECT_EQ(ReadFile(path), expected);
+        EXPECT_EQ(ReadFileBytes(path), expected);
         if (c.secondLink) {
             EXPECT_EQ(st.st_nlink, 2u);
-            EXPECT_EQ(ReadFile(link), expected) << "both names show the new tiles";
+            EXPECT_EQ(ReadFileBytes(link), expected) << "both names show the new tiles";
         }
         int entries = 0;
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += !e.is_directory();

@@ -1,0 +1,449 @@
+// The random-event soak: the editor's main window and its dispatcher, run as
+// the main loop runs them, fed random mouse states and keys as a hand might
+// give them: clicks and drags on the controls of the window on top, menus,
+// typing, stray states anywhere (off the screen too), the system window's
+// close button. Dialogs open and close on the way (Open, Save, About, the
+// quit prompt). Checked throughout:
+// - PollEvent allocates nothing; of what a pass allocates (the window
+//   title, file names, a failure line) at most a few blocks stay; the heap
+//   arena stays as start-up left it;
+// - every CloseDialog gives back the screen as it was before its dialog
+//   opened;
+// - a text grows only while it fits its box;
+// - the pointer stays on the screen and is shown between passes;
+// - the tiles, the colour table and the tile bank change only in passes
+//   whose command changes them, and `modified` is true whenever the tiles
+//   or the colours differ from what was last saved or loaded.
+// Run under the sanitizers (.ci/run) the soak also fails on any report.
+//
+//   TESSARY_SOAK_EVENTS   number of events, shared out among the three
+//                         geometries (default 100000)
+//   TESSARY_SOAK_SEED     seed of the random choices (default 1)
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <set>
+
+#include "editor_fixture.h"
+
+// ---- Allocation counting ----------------------------------------------------
+// Counted only while the editor runs a pass; the soak's own checks and its
+// input generator are left out.
+namespace {
+std::atomic<long> allocations{0}, releases{0};
+bool watching = false;
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (watching) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    if (watching) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    if (watching && p) ++releases;
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    if (watching && p) ++releases;
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
+
+namespace {
+
+// Leaves the counting off for a scope, and puts it back as it was.
+struct Unwatched {
+    bool was = watching;
+    Unwatched() { watching = false; }
+    ~Unwatched() { watching = was; }
+};
+
+// The screen as the toolkit drew it, the pointer's saved background put back
+// in a copy, so that looking changes nothing.
+std::vector<uint8_t> ScreenBeneathPointer() {
+    std::vector<uint8_t> screen = CaptureScreen();
+    if (!Pointer.shown) return screen;
+    const uint8_t* in = Pointer.background + 4;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c, ++in) {
+            int x = Pointer.x + c, y = Pointer.y + r;
+            if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) screen[y * kScreenWidth + x] = *in;
+        }
+    return screen;
+}
+
+// ---- Dialogs: the screen before opening and after closing -------------------
+// OpenWindow and CloseDialog are wrapped at link time (see CMakeLists.txt),
+// so the soak sees every dialog the editor opens without a hook in it.
+struct DialogWatchRec {
+    std::vector<uint8_t> beforeOpen;
+    PString<90> textsAtOpen[16];
+    int boxesAtOpen = 0;
+    long opened = 0, closed = 0, screensNotGivenBack = 0;
+} dialogs;
+
+bool IsDialogKind(int16_t kind) { return kind == kWindowDialog || kind == kWindowCentredDialog; }
+
+}  // namespace
+
+extern "C" {
+int16_t __real__Z10OpenWindowsssssSt17basic_string_viewIcSt11char_traitsIcEEs(int16_t, int16_t, int16_t, int16_t,
+                                                                               int16_t, std::string_view, int16_t);
+void __real__Z11CloseDialogv();
+
+int16_t __wrap__Z10OpenWindowsssssSt17basic_string_viewIcSt11char_traitsIcEEs(int16_t kind, int16_t x, int16_t y,
+                                                                               int16_t width, int16_t height,
+                                                                               std::string_view caption,
+                                                                               int16_t code) {
+    if (IsDialogKind(kind)) {
+        Unwatched off;
+        dialogs.beforeOpen = ScreenBeneathPointer();
+        dialogs.boxesAtOpen = InputBoxTable.lastIndex + 1;
+        for (int i = 0; i < dialogs.boxesAtOpen; ++i) dialogs.textsAtOpen[i] = InputBoxTable[i].text;
+        ++dialogs.opened;
+    }
+    return __real__Z10OpenWindowsssssSt17basic_string_viewIcSt11char_traitsIcEEs(kind, x, y, width, height, caption,
+                                                                                 code);
+}
+
+void __wrap__Z11CloseDialogv() {
+    bool open = IsDialogKind(WindowTable[Events.currentWindow].kind);
+    __real__Z11CloseDialogv();
+    if (!open) return;
+    Unwatched off;
+    ++dialogs.closed;
+    std::vector<uint8_t> after = ScreenBeneathPointer();
+    if (after != dialogs.beforeOpen) {
+        ++dialogs.screensNotGivenBack;
+        ADD_FAILURE() << "closing a dialog left " << DifferingPixels(after, dialogs.beforeOpen)
+                      << " pixels other than before it opened";
+    }
+}
+}  // extern "C"
+
+namespace {
+
+long FromEnvironment(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atol(text) : fallback;
+}
+
+// ---- Input --------------------------------------------------------------------
+struct Rect {
+    int x, y, w, h;
+};
+
+// Mouse states for the coming polls, one per poll, and the keys and close
+// requests that go with them. No allocation: it runs inside the editor's
+// polls.
+class RandomHand {
+public:
+    explicit RandomHand(unsigned seed) : random(seed) {}
+
+    // The state for this poll; plans the next gesture when one is done.
+    void Poll() {
+        if (next == planned) Plan();
+        HeadlessSetMouse(plan[next++]);
+        ++events;
+    }
+
+    long events = 0, gestures = 0, keys = 0, closes = 0;
+
+private:
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    Spot Inside(const Rect& r) { return {Uniform(r.x, r.x + r.w), Uniform(r.y, r.y + r.h)}; }
+    void Add(Spot at, int buttons) {
+        if (planned < kPlan) plan[planned++] = {at.x, at.y, buttons};
+    }
+    void Hold(Spot at, int buttons, int polls) {
+        for (int i = 0; i < polls; ++i) Add(at, buttons);
+    }
+
+    // Rectangles of one kind of control of the window on top: 0 click
+    // boxes, 1 menu headers, 2 push buttons, 3 check boxes, 4 input boxes,
+    // 5 menu items (which respond while their menu is open).
+    int Targets(int kind, Rect* out, int most) {
+        int n = 0;
+        int16_t window = Events.currentWindow;
+        auto take = [&](const auto& table) {
+            for (int i = 0; i <= table.lastIndex && n < most; ++i)
+                if (table[i].window == window) out[n++] = {table[i].x, table[i].y, table[i].width, table[i].height};
+        };
+        switch (kind) {
+        case 0: take(ClickBoxTable); break;
+        case 1: take(MenuHeaderTable); break;
+        case 2: take(PushButtonTable); break;
+        case 3: take(CheckBoxTable); break;
+        case 4:
+            for (int i = 0; i <= InputBoxTable.lastIndex && n < most; ++i) {
+                const InputBoxRec& b = InputBoxTable[i];
+                if (b.window != window) continue;
+                out[n++] = b.style == kCaptionAbove ? Rect{b.x, b.y + 19, b.width, b.height}
+                                                    : Rect{b.x + b.captionWidth, b.y, b.width, b.height};
+            }
+            break;
+        default: take(MenuItemTable); break;
+        }
+        return n;
+    }
+
+    void Plan() {
+        next = planned = 0;
+        ++gestures;
+        Spot here{Pointer.x, Pointer.y};
+        Rect targets[64];
+        int n = Targets(Uniform(0, 4), targets, 64);
+        int kind = Uniform(0, 99);
+        if (kind < 45 && n > 0) {  // a press on a control, held, perhaps moved off
+            Spot at = Inside(targets[Uniform(0, n - 1)]);
+            int buttons = Uniform(0, 9) == 0 ? kRightButton : kLeftButton;
+            Add(at, 0);
+            Hold(at, buttons, Uniform(1, 3));
+            if (Uniform(0, 3) == 0) Hold(Inside(targets[Uniform(0, n - 1)]), buttons, Uniform(1, 4));
+            Add(Uniform(0, 4) == 0 ? Spot{Uniform(0, 639), Uniform(0, 479)} : at, 0);
+        } else if (kind < 57) {  // a menu: press a header, move to an item, let go
+            Rect headers[16], items[64];
+            int h = Targets(1, headers, 16), m = Targets(5, items, 64);
+            if (h == 0 || m == 0) return Add(here, 0);  // a dialog has no menus
+            Spot top = Inside(headers[Uniform(0, h - 1)]);
+            Add(top, 0);
+            Hold(top, kLeftButton, Uniform(1, 2));
+            Spot item = Inside(items[Uniform(0, m - 1)]);
+            Hold(item, kLeftButton, Uniform(1, 3));
+            Add(item, 0);
+        } else if (kind < 77) {  // typing, with the pointer at rest
+            // No '/': names typed into the file dialogs stay in the soak's folder.
+            static constexpr char kKeys[] = "abcXYZ019 .-_$+\r\b\t\x1b";
+            int count = Uniform(1, 8);
+            for (int i = 0; i < count; ++i) {
+                if (Uniform(0, 9) == 0) {
+                    HeadlessQueueExtendedKey(static_cast<uint8_t>(Uniform(0, 1) ? 72 : 80));
+                } else {
+                    PushKey(static_cast<uint8_t>(kKeys[Uniform(0, sizeof kKeys - 2)]));
+                }
+                ++keys;
+                ++events;
+            }
+            Hold(here, 0, count + 1);
+        } else if (kind < 97) {  // stray states anywhere, buttons as they come
+            int count = Uniform(1, 5);
+            for (int i = 0; i < count; ++i) Add({Uniform(-40, 680), Uniform(-40, 520)}, Uniform(0, 3));
+            Add({Uniform(0, 639), Uniform(0, 479)}, 0);
+        } else {  // the system window's close button
+            HeadlessRequestClose();
+            ++closes;
+            ++events;
+            Hold(here, 0, 2);
+        }
+        if (planned == 0) Add(here, 0);
+    }
+
+    static constexpr int kPlan = 32;
+    std::mt19937 random;
+    MouseState plan[kPlan];
+    int next = 0, planned = 0;
+};
+
+// ---- The editor's state -------------------------------------------------------
+// The tiles as the user sees them: the bank with the work tile in its place.
+struct DocumentRec {
+    uint8_t colours[768];
+    uint8_t tiles[kTilePixelBytes];
+    bool operator==(const DocumentRec& o) const {
+        return std::memcmp(colours, o.colours, sizeof colours) == 0 && std::memcmp(tiles, o.tiles, sizeof tiles) == 0;
+    }
+};
+
+void ReadDocument(DocumentRec& d) {
+    std::memcpy(d.colours, gDevice.dac, sizeof d.colours);
+    std::memcpy(d.tiles, TileBank, sizeof d.tiles);
+    int bytes = EditorState.geometry.tileWidth * EditorState.geometry.tileHeight;
+    std::memcpy(d.tiles + EditorState.currentTile * bytes, WorkTile, static_cast<size_t>(bytes));
+}
+
+bool ChangesTiles(int16_t code) {
+    switch (code) {
+    case kCmdGridLeft: case kCmdGridRight: case kCmdClearTile:
+    case kCmdScrollUp: case kCmdScrollDown: case kCmdScrollLeft: case kCmdScrollRight:
+    case kCmdFlipX: case kCmdFlipY: case kCmdRotate: case kCmdPaste: case kCmdOpenOk: return true;
+    default: return false;
+    }
+}
+
+// The bank itself takes the work tile back when another tile is chosen or
+// the tiles are saved, and everything when a file is opened.
+bool WritesBank(int16_t code) {
+    switch (code) {
+    case kCmdNextTile: case kCmdPreviousTile: case kCmdForwardTen: case kCmdBackTen:
+    case kCmdSaveOk: case kCmdSaveOkThenQuit: case kCmdOpenOk: return true;
+    default: return false;
+    }
+}
+
+bool ChangesColours(int16_t code) {
+    return (code >= kCmdLeftRed && code <= kCmdRightBlue) || (code >= kFirstAutoCode && code <= kLastAutoCode) ||
+           code == kCmdOpenOk || code == kCmdAbout || code == kCmdAboutOk;
+}
+
+class SoakTest : public EditorGeometryTest {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());  // the dialogs save and open here
+    }
+    void TearDown() override {
+        EditorGeometryTest::TearDown();
+        std::filesystem::current_path(folder);
+    }
+    std::filesystem::path folder;
+    TempDir dir;
+};
+
+// A failure is reported once per kind, with the pass and the command, so
+// that a broken invariant does not flood the log.
+struct Breaks {
+    std::set<std::string> seen;
+    long count = 0, checks = 0;
+    void Note(bool holds, const std::string& what, long pass, int16_t code) {
+        ++checks;
+        if (holds) return;
+        ++count;
+        if (seen.insert(what).second) ADD_FAILURE() << what << " (pass " << pass << ", command " << code << ")";
+    }
+};
+
+TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
+    // The events are shared out among the three geometries.
+    const long events = FromEnvironment("TESSARY_SOAK_EVENTS", 100000) / 3;
+    const unsigned seed = static_cast<unsigned>(FromEnvironment("TESSARY_SOAK_SEED", 1)) * 3 + GetParam();
+    // A file of every colour index, so that Pick finds colours whose boxes
+    // can be edited (those below 16 are locked).
+    std::vector<uint8_t> file(768 + kTilePixelBytes);
+    std::mt19937 fill(seed);
+    for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i < 768 ? fill() % 64 : fill());
+    WriteFileBytes(dir / "start.til", file);
+    StartInMode(dir / "start.til");
+    RandomHand hand(seed);
+    HeadlessSetPollHook([&hand] {
+        Unwatched off;
+        hand.Poll();
+    });
+    dialogs = {};
+
+    const uint32_t arena = HeapMaxAvail();
+    DocumentRec saved, before, now;
+    ReadDocument(saved);
+    before = saved;
+    std::vector<uint8_t> bank(TileBank, TileBank + kTilePixelBytes);
+    PString<90> texts[16];
+    int16_t textWindows[16];
+    for (int i = 0; i < 16; ++i) texts[i] = InputBoxTable[i].text, textWindows[i] = InputBoxTable[i].window;
+    Breaks breaks;
+    long passes = 0, quits = 0, savesAndLoads = 0, pollAllocations = 0, kept = 0, mostKept = 0;
+
+    while (hand.events < events) {
+        ++passes;
+        long a = allocations, r = releases;
+        watching = true;
+        PollEvent();
+        watching = false;
+        pollAllocations += allocations - a;
+        int16_t code = EventCode;
+        long closedBefore = dialogs.closed;
+        watching = true;
+        dispatchCommand();
+        watching = false;
+        kept += (allocations - a) - (releases - r);
+        mostKept = std::max(mostKept, kept);
+        if (quitRequested) {
+            ++quits;
+            quitRequested = false;  // the user thinks better of it; the soak goes on
+        }
+
+        breaks.Note(pollAllocations == 0, "PollEvent allocated", passes, code);
+        breaks.Note(kept <= 4, "passes keep allocations", passes, code);
+        breaks.Note(HeapMaxAvail() == arena, "the heap arena changed", passes, code);
+        breaks.Note(Pointer.shown, "the pointer is hidden between passes", passes, code);
+        breaks.Note(Pointer.x >= 0 && Pointer.x <= kScreenWidth - 17 && Pointer.y >= 0 && Pointer.y < kScreenHeight,
+                    "the pointer left the screen", passes, code);
+        for (int i = 0; i <= InputBoxTable.lastIndex; ++i) {
+            const InputBoxRec& b = InputBoxTable[i];
+            bool grew = b.window == textWindows[i] && b.text.length > texts[i].length;
+            std::string_view t = b.text;
+            breaks.Note(!grew || b.kind == kInputDisplay || TextWidth(t.substr(0, t.size() - 1)) + 19 < b.width,
+                        "a text grew past its box", passes, code);
+            texts[i] = b.text;
+            textWindows[i] = b.window;
+        }
+
+        // Only the window on top responds: while a dialog is open, nothing
+        // outside it changes, and no other window's text either.
+        const WindowRec& top = WindowTable[Events.currentWindow];
+        if (IsDialogKind(top.kind)) {
+            Unwatched off;
+            std::vector<uint8_t> screen = ScreenBeneathPointer();
+            bool same = true;
+            for (int y = 0; y < kScreenHeight && same; ++y)
+                for (int x = 0; x < kScreenWidth; ++x) {
+                    bool inside = x >= top.x && x <= top.x + top.width && y >= top.y && y <= top.y + top.height;
+                    if (!inside && screen[y * kScreenWidth + x] != dialogs.beforeOpen[y * kScreenWidth + x]) {
+                        same = false;
+                        break;
+                    }
+                }
+            breaks.Note(same, "the screen beneath a dialog changed", passes, code);
+            for (int i = 0; i < dialogs.boxesAtOpen; ++i)
+                breaks.Note(InputBoxTable[i].text.view() == dialogs.textsAtOpen[i].view(),
+                            "a text beneath a dialog changed", passes, code);
+        }
+
+        ReadDocument(now);
+        bool tilesChanged = std::memcmp(now.tiles, before.tiles, sizeof now.tiles) != 0;
+        bool coloursChanged = std::memcmp(now.colours, before.colours, sizeof now.colours) != 0;
+        bool bankChanged = !std::equal(bank.begin(), bank.end(), TileBank);
+        breaks.Note(!tilesChanged || ChangesTiles(code), "the tiles changed without a command that changes them",
+                    passes, code);
+        breaks.Note(!coloursChanged || ChangesColours(code),
+                    "the colours changed without a command that changes them", passes, code);
+        breaks.Note(!bankChanged || WritesBank(code), "the tile bank changed without a command that writes it",
+                    passes, code);
+        // A save or an open that worked closes its dialog.
+        bool fileDone = (code == kCmdSaveOk || code == kCmdSaveOkThenQuit || code == kCmdOpenOk) &&
+                        dialogs.closed > closedBefore;
+        breaks.Note(!fileDone || !EditorState.modified, "a save or an open left changes marked", passes, code);
+        if (fileDone) {
+            saved = now;
+            ++savesAndLoads;
+        }
+        breaks.Note(EditorState.modified || IsDialogKind(WindowTable[Events.currentWindow].kind) || now == saved,
+                    "changes are not marked as modified", passes, code);
+        before = now;
+        if (bankChanged) bank.assign(TileBank, TileBank + kTilePixelBytes);
+    }
+    HeadlessSetPollHook({});
+
+    EXPECT_EQ(breaks.count, 0);
+    EXPECT_EQ(dialogs.screensNotGivenBack, 0);
+    // The soak must have reached what it checks, or it proves little.
+    EXPECT_GT(dialogs.closed, 20);
+    EXPECT_GT(quits, 0);
+    EXPECT_GT(savesAndLoads, 0);
+    std::printf("soak: %ld events (%ld keys, %ld system closes) in %ld gestures and %ld passes; %ld dialogs opened "
+                "and %ld closed, %ld saves or loads, %ld quits; %ld invariant checks; at most %ld blocks kept "
+                "across passes\n",
+                hand.events, hand.keys, hand.closes, hand.gestures, passes, dialogs.opened, dialogs.closed,
+                savesAndLoads, quits, breaks.checks + dialogs.closed, mostKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, SoakTest, ::testing::Values(1, 2, 3), GeometryName);
+
+}  // namespace

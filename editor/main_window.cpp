@@ -1,5 +1,7 @@
 // The main window: its controls and menus, the areas the editor paints
 // itself, the system window's title, and the dispatch of command codes.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "../device/device.h"
@@ -47,19 +49,25 @@ void AddTileButton(int16_t x, const char* caption, int16_t code) {
     AddPushButton(MainWindow.mainWindow, kButtonDefault, x, 405, 18, 20, caption, code);
 }
 
-std::string TitleFor(std::string_view fileName, bool modified) {
+// "*Tessary - " and a file name of up to 255 characters.
+using Title = char[270];
+
+// Built in place: the main loop asks for it on every pass and allocates
+// nothing while the user works.
+void TitleFor(std::string_view fileName, bool modified, Title& title) {
     size_t slash = fileName.rfind('/');
     std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    return (modified ? "*" : "") + std::string("Tessary - ") + std::string(name);
+    std::snprintf(title, sizeof(Title), "%sTessary - %.*s", modified ? "*" : "", static_cast<int>(name.size()),
+                  name.data());
 }
 
-std::string shownTitle;
+Title shownTitle;
 
 }  // namespace
 
 void resetMainWindow() {
     MainWindow = {-1, -1, -1, -1, -1, -1, -1, {{-1, -1, -1}, {-1, -1, -1}}, -1, {-1, -1, -1, -1}};
-    shownTitle.clear();
+    shownTitle[0] = '\0';
 }
 
 void buildMainWindow() {
@@ -136,10 +144,11 @@ void paintColourAreas() {
 }
 
 void updateWindowTitle() {
-    std::string title = TitleFor(EditorState.fileName, EditorState.modified);
-    if (title == shownTitle) return;
-    shownTitle = title;
-    HostSetTitle(title.c_str());
+    Title title;
+    TitleFor(EditorState.fileName, EditorState.modified, title);
+    if (std::strcmp(title, shownTitle) == 0) return;
+    std::memcpy(shownTitle, title, sizeof(Title));
+    HostSetTitle(title);
 }
 
 void dispatchCommand() {

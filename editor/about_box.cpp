@@ -34,7 +34,7 @@ void openAboutBox() {
     for (auto& entry : usersEntries)
         for (uint8_t& component : entry) component = PortIn(kDacDataPort);
 
-    int16_t window = OpenWindow(3, 0, 0, kWidth, kHeight, "About...", 30000);
+    int16_t window = OpenWindow(kWindowCentredDialog, 0, 0, kWidth, kHeight, "About...", kNoEvent);
     const WindowRec& box = WindowTable[window];
     DrawCentredText(window, static_cast<int16_t>(box.y + 25), kTitle);
     int16_t y = static_cast<int16_t>(box.y + 40);
@@ -53,7 +53,7 @@ void openAboutBox() {
             GfxPutPixel(box.x + kPictureX + x, box.y + kPictureY + y, kAboutPicture[y * kPictureWidth + x]);
     ShowPointer();
 
-    AddPushButton(window, 1, 30, 100, 75, 24, "Ok", kCmdAboutOk);
+    AddPushButton(window, kButtonDefault, 30, 100, 75, 24, "Ok", kCmdAboutOk);
     aboutOpen = true;
 }
 

@@ -33,28 +33,6 @@ bool FailSave(std::string_view name, int error) {
     return Fail("Cannot save \"" + std::string(name) + "\": " + std::strerror(error));
 }
 
-bool ReadAll(int fd, uint8_t* buffer, size_t length) {
-    while (length > 0) {
-        ssize_t n = read(fd, buffer, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        buffer += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const uint8_t* buffer, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(fd, buffer, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        buffer += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Copies 8-byte rows of every 32 x 32 tile from one order to the other.
 void Reorder(bool toDisk) {
     for (int n = 0; n < 16; ++n) {
@@ -81,9 +59,11 @@ constexpr size_t kSavedBytes = kPaletteBytes + kTilePixelBytes;
 // The old bytes that a save in place writes over, put back when it fails.
 uint8_t overwritten[kSavedBytes];
 
-bool ReadAllAt(int fd, uint8_t* buffer, size_t length) {
+// Whole reads and writes at a file offset, whatever the system hands back
+// at a time.
+bool ReadAllAt(int fd, uint8_t* buffer, size_t length, off_t offset = 0) {
     for (size_t done = 0; done < length;) {
-        ssize_t n = pread(fd, buffer + done, length - done, static_cast<off_t>(done));
+        ssize_t n = pread(fd, buffer + done, length - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -91,9 +71,9 @@ bool ReadAllAt(int fd, uint8_t* buffer, size_t length) {
     return true;
 }
 
-bool WriteAllAt(int fd, const uint8_t* buffer, size_t length) {
+bool WriteAllAt(int fd, const uint8_t* buffer, size_t length, off_t offset = 0) {
     for (size_t done = 0; done < length;) {
-        ssize_t n = pwrite(fd, buffer + done, length - done, static_cast<off_t>(done));
+        ssize_t n = pwrite(fd, buffer + done, length - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -198,7 +178,7 @@ bool LoadTileFile(std::string_view name) {
     size_t pixels = static_cast<size_t>(st.st_size) - kPaletteBytes;
     if (pixels > kTileBankSize) pixels = kTileBankSize;  // only what fits
     errno = 0;
-    bool ok = ReadAll(fd, palette, kPaletteBytes) && ReadAll(fd, staging, pixels);
+    bool ok = ReadAllAt(fd, palette, kPaletteBytes) && ReadAllAt(fd, staging, pixels, kPaletteBytes);
     int error = errno ? errno : EIO;
     close(fd);
     if (!ok) return Fail("Cannot read \"" + path + "\": " + std::strerror(error));
@@ -234,7 +214,7 @@ bool SaveTileFile(std::string_view name) {
     if (fd < 0) return FailSave(name, errno);
 
     errno = 0;
-    int error = WriteAll(fd, staging, length) ? 0 : errno ? errno : EIO;
+    int error = WriteAllAt(fd, staging, length) ? 0 : errno ? errno : EIO;
     // The new file takes the old one's owner, group and bits. Where the
     // system will not give them (another user's file, a group we are not
     // in), or where other names share the old file, the old file is

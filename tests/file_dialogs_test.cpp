@@ -2,17 +2,10 @@
 // the ways out of the editor, as a user takes them.
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "editor_fixture.h"
 
 namespace {
-
-std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 bool Exists(const std::string& path) {
     struct stat st{};
@@ -25,7 +18,7 @@ void WriteTileFile(const std::string& path) {
     std::vector<uint8_t> bytes(kDefaultColourTable, kDefaultColourTable + 768);
     bytes[600] = 1, bytes[601] = 2, bytes[602] = 3;
     for (int i = 0; i < 16384; ++i) bytes.push_back(static_cast<uint8_t>(i % 251));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    WriteFileBytes(path, bytes);
 }
 
 class FileDialogs : public EditorTest {
@@ -62,7 +55,7 @@ TEST_F(FileDialogs, SaveWritesTheTileOnScreenUnderExactlyTheTypedName) {
     std::string name = dir / "drawn";
     TypeName(name + "\r");
     EXPECT_FALSE(DialogOpen());
-    std::vector<uint8_t> bytes = FileBytes(name);
+    std::vector<uint8_t> bytes = ReadFileBytes(name);
     ASSERT_EQ(bytes.size(), 17152u) << "no extension is added";
     EXPECT_EQ(bytes[768 + 2 * 8 + 2], 3) << "the work tile went back into the bank first";
     EXPECT_EQ(bytes[0], 47) << "the colour table as it is now, shades included";
@@ -114,7 +107,7 @@ TEST_F(FileDialogs, FailuresKeepTheDialogTheNameAndTheChanges) {
     std::string readOnly = dir / "locked.til";
     WriteTileFile(readOnly);
     chmod(readOnly.c_str(), 0444);
-    std::vector<uint8_t> lockedBytes = FileBytes(readOnly);
+    std::vector<uint8_t> lockedBytes = ReadFileBytes(readOnly);
     struct Case {
         const char* item;
         std::string name;
@@ -141,7 +134,7 @@ TEST_F(FileDialogs, FailuresKeepTheDialogTheNameAndTheChanges) {
         EXPECT_EQ(EditorState.fileName.view(), "(untitled)");
         PressButton("Cancel");
     }
-    EXPECT_EQ(FileBytes(readOnly), lockedBytes);
+    EXPECT_EQ(ReadFileBytes(readOnly), lockedBytes);
     EXPECT_FALSE(Exists(dir / "missing"));
     // So a Quit after all that still asks.
     QueueMenu("File", "Quit");
@@ -229,7 +222,7 @@ TEST_F(QuitPrompt, YesThenCancelKeepsRunningAndALaterQuitAsksAgain) {
     EXPECT_TRUE(DialogOpen());
     TypeName(dir / "kept.til\r");
     EXPECT_TRUE(ended);
-    EXPECT_EQ(FileBytes(dir / "kept.til").size(), 17152u);
+    EXPECT_EQ(ReadFileBytes(dir / "kept.til").size(), 17152u);
     EXPECT_FALSE(Exists(dir / "no"));
 }
 

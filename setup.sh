@@ -16,8 +16,8 @@ editor | test) ;;
     ;;
 esac
 
-packages="cmake g++ make libsdl2-dev libgtest-dev libx11-dev libpng-dev"
-[ "$what" = test ] && packages="$packages xvfb libxtst-dev libxdamage-dev sdcc tmux imagemagick desktop-file-utils mandoc man-db shared-mime-info dpkg-dev mgba-sdl clang libclang-rt-14-dev"
+packages="cmake g++ make libsdl2-dev libx11-dev libpng-dev"
+[ "$what" = test ] && packages="$packages libgtest-dev xvfb libxtst-dev libxdamage-dev sdcc tmux imagemagick desktop-file-utils mandoc man-db shared-mime-info dpkg-dev mgba-sdl clang libclang-rt-14-dev"
 
 missing=""
 for p in $packages; do
@@ -30,7 +30,10 @@ if [ -n "$missing" ]; then
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# GoogleTest is needed only when the tests are built.
+testing=OFF
+[ "$what" = test ] && testing=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing
 cmake --build build -j "$(nproc)"
 
 if [ "$what" = editor ]; then

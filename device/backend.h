@@ -64,7 +64,10 @@ void SelectBackend(BackendKind kind);
 BackendKind CurrentBackendKind();
 Backend& CurrentBackend();
 
-Backend& WindowBackend();
+// The window lives in a library of its own, the only one that sees SDL; a
+// program that shows one registers it (device/window.h) before graphics
+// start. Until then the window kind has nothing to show on: opening fails.
+void RegisterWindowBackend(Backend& backend);
 Backend& HeadlessBackend();
 
 // ---- Headless controls (tests) ----------------------------------------------

@@ -36,16 +36,29 @@ public:
     std::string title;
 };
 
+// Stands in for the window until one is registered.
+class NoWindow final : public Backend {
+public:
+    bool Open() override { return false; }
+    void Close() override {}
+    void Pump(bool) override {}
+    void SetTitle(const char*) override {}
+    bool CanWaitForInput() override { return false; }
+};
+
 Headless headless;
+NoWindow noWindow;
+Backend* windowBackend = &noWindow;
 BackendKind selected = BackendKind::Window;
 
 }  // namespace
 
 Backend& HeadlessBackend() { return headless; }
+void RegisterWindowBackend(Backend& backend) { windowBackend = &backend; }
 
 void SelectBackend(BackendKind kind) { selected = kind; }
 BackendKind CurrentBackendKind() { return selected; }
-Backend& CurrentBackend() { return selected == BackendKind::Headless ? headless : WindowBackend(); }
+Backend& CurrentBackend() { return selected == BackendKind::Headless ? headless : *windowBackend; }
 
 void HeadlessReset() {
     SelectBackend(BackendKind::Headless);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "backend.h"
+#include "window.h"
 
 namespace {
 
@@ -472,4 +473,4 @@ SdlWindow window;
 
 }  // namespace
 
-Backend& WindowBackend() { return window; }
+void InstallWindowBackend() { RegisterWindowBackend(window); }

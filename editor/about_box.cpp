@@ -48,9 +48,10 @@ void openAboutBox() {
         for (int component = 0; component < 3; ++component) PortOut(kDacDataPort, grey);
 
     HidePointer();
-    for (int y = 0; y < kPictureHeight; ++y)
-        for (int x = 0; x < kPictureWidth; ++x)
-            GfxPutPixel(box.x + kPictureX + x, box.y + kPictureY + y, kAboutPicture[y * kPictureWidth + x]);
+    for (int row = 0; row < kPictureHeight; ++row)
+        for (int column = 0; column < kPictureWidth; ++column)
+            GfxPutPixel(box.x + kPictureX + column, box.y + kPictureY + row,
+                        kAboutPicture[row * kPictureWidth + column]);
     ShowPointer();
 
     AddPushButton(window, kButtonDefault, 30, 100, 75, 24, "Ok", kCmdAboutOk);

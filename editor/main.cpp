@@ -5,6 +5,7 @@
 
 #include "../device/device.h"
 #include "../device/runtime.h"
+#include "../device/window.h"
 #include "../xms/xms.h"
 #include "editor.h"
 #include "info_switches.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     if (int status = AnswerInfoSwitch(argc > 1 ? argv[1] : ""); status >= 0) return status;
     try {
+        InstallWindowBackend();
         XmsInitUnit();
         CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         startEditor(commandLine);

@@ -672,6 +672,6 @@ TEST_P(ControlTableLimits, FullTableEndsWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ControlTableLimits, ::testing::ValuesIn(kTableCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

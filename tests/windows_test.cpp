@@ -260,6 +260,6 @@ TEST_P(WindowEnds, EndWithTheirLineAndStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowEnds, ::testing::ValuesIn(kEndCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
     HeapReset();
     XmsDriverReset();
     ToolkitStart(2, kGlyphSet, nullptr, "VESA");
-    OpenWindow(1, 0, 0, 639, 479, "Main", 30000);
+    OpenWindow(kWindowMain, 0, 0, 639, 479, "Main", 30000);
     HostPoll();
 
     // The floor copies from and to a screen-sized buffer as the dialog does.
     std::vector<uint8_t> screen(kSavedBytes, 7), saved(kSavedBytes);
     auto dialog = [] {
-        OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
+        OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
         HostPoll();  // presents: what closing changes is tracked afresh
         CloseDialog();
         HostPoll();

@@ -40,7 +40,7 @@ TEST_F(AboutBoxTest, ShowsThePictureInGreysAndOkPutsEverythingBack) {
     ChooseMenu("Help", "About...");
     ASSERT_TRUE(DialogOpen());
     const WindowRec& box = WindowTable[Events.currentWindow];
-    EXPECT_EQ(std::tuple(box.x, box.y, box.width, box.height, box.kind), std::tuple(kBoxX, kBoxY, 420, 145, 3));
+    EXPECT_EQ(std::tuple(box.x, box.y, box.width, box.height, box.kind), std::tuple(kBoxX, kBoxY, 420, 145, kWindowCentredDialog));
     EXPECT_EQ(box.caption.view(), "About...");
 
     std::vector<uint8_t> screen = ScreenWithoutPointer();
@@ -60,7 +60,7 @@ TEST_F(AboutBoxTest, ShowsThePictureInGreysAndOkPutsEverythingBack) {
     EXPECT_EQ(TilePixelOnScreen(), kGreyIndex) << "the tile keeps its index and so shows grey";
 
     const PushButtonRec& ok = PushButtonTable[PushButtonTable.lastIndex];
-    EXPECT_EQ(std::tuple(ok.x, ok.y, ok.width, ok.height, ok.style), std::tuple(kBoxX + 30, kBoxY + 100, 75, 24, 1));
+    EXPECT_EQ(std::tuple(ok.x, ok.y, ok.width, ok.height, ok.style), std::tuple(kBoxX + 30, kBoxY + 100, 75, 24, kButtonDefault));
     EXPECT_EQ(ok.caption.view(), "Ok");
     PressButton("Ok");
     EXPECT_FALSE(DialogOpen());

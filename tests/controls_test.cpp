@@ -24,7 +24,7 @@ class Controls : public MarkedToolkitTest {
 protected:
     void SetUp() override {
         MarkedToolkitTest::SetUp();
-        OpenWindow(1, 10, 20, 620, 450, "Controls", 30000);
+        OpenWindow(kWindowMain, 10, 20, 620, 450, "Controls", 30000);
     }
 };
 
@@ -32,8 +32,8 @@ protected:
 
 TEST_F(ToolkitTest, OkButtonCaptionAtPlus29Plus4) {
     ParkPointer();
-    OpenWindow(1, 10, 20, 620, 450, "Controls", 30000);
-    AddPushButton(0, 1, 100, 100, 75, 24, "Ok", 1);  // on the screen at (110, 120)
+    OpenWindow(kWindowMain, 10, 20, 620, 450, "Controls", 30000);
+    AddPushButton(0, kButtonDefault, 100, 100, 75, 24, "Ok", 1);  // on the screen at (110, 120)
     const int x = 110 + 29, y = 120 + 4;
     std::vector<bool> column(80);
     int minY = 999, maxY = -1;
@@ -54,11 +54,11 @@ TEST_F(ToolkitTest, OkButtonCaptionAtPlus29Plus4) {
 
 TEST_F(Controls, PushButtonFaces) {
     const ToolkitColoursRec& c = ToolkitColours;
-    EXPECT_EQ(AddPushButton(0, 1, 100, 100, 75, 24, "Ok", 11), 0);
-    EXPECT_EQ(AddPushButton(0, 2, 100, 140, 75, 24, "Cancel", 12), 1);
+    EXPECT_EQ(AddPushButton(0, kButtonDefault, 100, 100, 75, 24, "Ok", 11), 0);
+    EXPECT_EQ(AddPushButton(0, kButtonPlain, 100, 140, 75, 24, "Cancel", 12), 1);
     const PushButtonRec& b = PushButtonTable[0];
     EXPECT_EQ(std::tuple(b.x, b.y, b.width, b.height, b.style, b.eventCode, b.window, b.enabled),
-              std::tuple(110, 120, 75, 24, 1, 11, 0, 1));
+              std::tuple(110, 120, 75, 24, kButtonDefault, 11, 0, 1));
     EXPECT_EQ(b.caption.view(), "Ok");
     ExpectPixels({
         // Style 1: the outline leaves out its corners.
@@ -88,7 +88,7 @@ TEST_F(Controls, CaptionCentringRoundsTowardZero) {
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        int16_t b = AddPushButton(0, 2, 20 + 90 * i++, 200, c.width, c.height, c.caption, 1);
+        int16_t b = AddPushButton(0, kButtonPlain, 20 + 90 * i++, 200, c.width, c.height, c.caption, 1);
         int x = PushButtonTable[b].x + c.dx, y = PushButtonTable[b].y + c.dy;
         EXPECT_EQ(Pixel(x, y), kMarkColour);
         EXPECT_NE(Pixel(x - 1, y), kMarkColour);
@@ -153,8 +153,8 @@ TEST_F(Controls, GroupFrameDrawsTheCheckGroupPictureWithoutAnEntry) {
 
 TEST_F(Controls, StyleOneBoxInTheCentredDialog) {
     const ToolkitColoursRec& c = ToolkitColours;
-    int16_t d = OpenWindow(3, 0, 0, 420, 145, "Save", 30000);
-    int16_t box = AddInputBox(d, 1, 1, 25, 40, 365, 22, kMarkText, kMarkText, 0, 0, 0, 0, 30000);
+    int16_t d = OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Save", 30000);
+    int16_t box = AddInputBox(d, kCaptionAbove, kInputText, 25, 40, 365, 22, kMarkText, kMarkText, 0, 0, 0, 0, 30000);
     const InputBoxRec& b = InputBoxTable[box];
     EXPECT_EQ(std::tuple(b.x, b.y, b.width, b.height, b.captionWidth), std::tuple(134, 207, 365, 22, 7));
     ExpectPixels({
@@ -170,10 +170,10 @@ TEST_F(Controls, StyleOneBoxInTheCentredDialog) {
 
 TEST_F(Controls, StyleTwoBoxPutsItsCaptionLeftOfTheField) {
     const ToolkitColoursRec& c = ToolkitColours;
-    int16_t box = AddInputBox(0, 2, 4, 100, 100, 31, 21, kWideText, kMarkText, 0, 0, 0, 0, 30000);
+    int16_t box = AddInputBox(0, kCaptionLeft, kInputDisplay, 100, 100, 31, 21, kWideText, kMarkText, 0, 0, 0, 0, 30000);
     const InputBoxRec& b = InputBoxTable[box];
     EXPECT_EQ(std::tuple(b.x, b.y, b.width, b.height, b.captionWidth, b.kind, b.style, b.enabled),
-              std::tuple(110, 120, 31, 22, 18, 4, 2, 1));
+              std::tuple(110, 120, 31, 22, 18, kInputDisplay, kCaptionLeft, 1));
     ExpectPixels({
         {110, 123, c.darkBlue}, {133, 123, kMarkColour}, {132, 123, c.lightYellow},
         {128, 120, c.darkGrey}, {159, 120, c.darkGrey}, {128, 142, c.darkGrey}, {159, 142, c.darkGrey},
@@ -186,23 +186,26 @@ TEST_F(Controls, OddHeightIsRoundedUp) {
     const std::pair<int, int> cases[] = {{21, 22}, {22, 22}, {23, 24}, {1, 2}};
     int row = 0;
     for (auto [given, stored] : cases) {
-        int16_t box = AddInputBox(0, 2, 1, 100, 60 + 40 * row++, 31, given, "H:", "1", 0, 0, 0, 0, 30000);
+        int16_t box = AddInputBox(0, kCaptionLeft, kInputText, 100, 60 + 40 * row++, 31, given, "H:", "1", 0, 0, 0, 0, 30000);
         EXPECT_EQ(InputBoxTable[box].height, stored) << given;
     }
 }
 
 TEST_F(Controls, KindsTakeSpinButtonsCodesAndFocus) {
     struct Case {
-        int style, kind;
+        CaptionStyle style;
+        InputKind kind;
         bool spin, focus;
     };
     const Case cases[] = {
-        {2, 1, false, true}, {2, 2, true, true}, {2, 3, true, false},
-        {2, 4, false, false}, {1, 2, true, true}, {1, 3, true, false},
+        {kCaptionLeft, kInputText, false, true},      {kCaptionLeft, kInputTextSpin, true, true},
+        {kCaptionLeft, kInputSpin, true, false},      {kCaptionLeft, kInputDisplay, false, false},
+        {kCaptionAbove, kInputTextSpin, true, true}, {kCaptionAbove, kInputSpin, true, false},
     };
     int row = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << " kind " << c.kind);
+        SCOPED_TRACE(testing::Message() << "style " << static_cast<int>(c.style) << " kind "
+                                        << static_cast<int>(c.kind));
         int lastButton = PushButtonTable.lastIndex;
         int lastCode = Events.nextAutoCode;
         int16_t caretX = Caret.x, caretY = Caret.y, edited = Events.editedBox;
@@ -214,8 +217,8 @@ TEST_F(Controls, KindsTakeSpinButtonsCodesAndFocus) {
         if (c.spin) {
             EXPECT_EQ(b.upButton, lastButton + 1);
             EXPECT_EQ(b.downButton, lastButton + 2);
-            int spinX = c.style == 1 ? b.x + b.width - 2 : b.x + b.captionWidth + b.width + 3;
-            int upY = c.style == 1 ? b.y - 2 : b.y;
+            int spinX = c.style == kCaptionAbove ? b.x + b.width - 2 : b.x + b.captionWidth + b.width + 3;
+            int upY = c.style == kCaptionAbove ? b.y - 2 : b.y;
             struct Spin {
                 int16_t index;
                 int y;
@@ -227,15 +230,15 @@ TEST_F(Controls, KindsTakeSpinButtonsCodesAndFocus) {
                                   Spin{b.downButton, upY + 12, "\x0D", lastCode + 2, SpinUp}}) {
                 const PushButtonRec& p = PushButtonTable[s.index];
                 EXPECT_EQ(std::tuple(p.x, p.y, p.width, p.height, p.style, p.window, p.eventCode),
-                          std::tuple(spinX, s.y, 11, 11, 1, 0, s.code));
+                          std::tuple(spinX, s.y, 11, 11, kButtonDefault, 0, s.code));
                 EXPECT_EQ(p.caption.view(), s.glyph);
                 EXPECT_EQ(EventHandlerTable[s.code - kFirstAutoCode], s.handler);
                 EXPECT_EQ(EventOwnerTable[s.code - kFirstAutoCode], box);
             }
         }
         if (c.focus) {
-            int x = b.x + (c.style == 1 ? 0 : b.captionWidth) + 2 + 4;
-            int y = c.style == 1 ? b.y + 22 : b.y + 3;
+            int x = b.x + (c.style == kCaptionAbove ? 0 : b.captionWidth) + 2 + 4;
+            int y = c.style == kCaptionAbove ? b.y + 22 : b.y + 3;
             EXPECT_TRUE(Events.editing);
             EXPECT_EQ(Events.editedBox, box);
             EXPECT_EQ(std::tuple(Caret.x, Caret.y), std::tuple(x, y));
@@ -249,7 +252,7 @@ TEST_F(Controls, KindsTakeSpinButtonsCodesAndFocus) {
 }
 
 TEST_F(Controls, SetInputTextBlanksOnlyTheOldText) {
-    int16_t box = AddInputBox(0, 2, 1, 100, 100, 60, 21, kWideText, kWideText, 0, 0, 0, 0, 30000);
+    int16_t box = AddInputBox(0, kCaptionLeft, kInputText, 100, 100, 60, 21, kWideText, kWideText, 0, 0, 0, 0, 30000);
     // Text at (133, 123), background rows 122 to 141; the old text is 13 wide.
     HidePointer();
     GfxPutPixel(131, 125, 9);
@@ -271,17 +274,17 @@ class ControlStateDrawing : public Controls {
 protected:
     void SetUp() override {
         Controls::SetUp();
-        okButton = AddPushButton(0, 1, 100, 100, 75, 24, "Ok", 1);
-        plainButton = AddPushButton(0, 2, 200, 100, 75, 24, "Cancel", 2);
+        okButton = AddPushButton(0, kButtonDefault, 100, 100, 75, 24, "Ok", 1);
+        plainButton = AddPushButton(0, kButtonPlain, 200, 100, 75, 24, "Cancel", 2);
         int16_t g = AddCheckGroup(0, 300, 100, 150, 60, "Options", 30000);
         checkBox = AddCheckBox(0, g, 10, 15, 1, "Grid", 3);
-        fileBox = AddInputBox(0, 1, 1, 20, 200, 200, 22, "File name:", "TILES.TIL", 0, 0, 0, 0, 30000);
-        spinBox = AddInputBox(0, 2, 2, 300, 200, 31, 21, "R:", "12", 0, 63, 2, 0, 30000);
+        fileBox = AddInputBox(0, kCaptionAbove, kInputText, 20, 200, 200, 22, "File name:", "TILES.TIL", 0, 0, 0, 0, 30000);
+        spinBox = AddInputBox(0, kCaptionLeft, kInputTextSpin, 300, 200, 31, 21, "R:", "12", 0, 63, 2, 0, 30000);
     }
     int16_t okButton, plainButton, checkBox, fileBox, spinBox;
 };
 
-uint8_t& EnabledByte(int16_t kind, int16_t index) {
+uint8_t& EnabledByte(ControlKind kind, int16_t index) {
     switch (kind) {
     case kKindPushButton: return PushButtonTable[index].enabled;
     case kKindCheckBox: return CheckBoxTable[index].enabled;
@@ -292,7 +295,8 @@ uint8_t& EnabledByte(int16_t kind, int16_t index) {
 TEST_F(ControlStateDrawing, DrawOnlyWhenTheStateChangesAndEnablingRestores) {
     struct Case {
         const char* name;
-        int16_t kind, index;
+        ControlKind kind;
+        int16_t index;
         bool draws;
     };
     const Case cases[] = {
@@ -304,7 +308,7 @@ TEST_F(ControlStateDrawing, DrawOnlyWhenTheStateChangesAndEnablingRestores) {
     };
     // A redraw over the control's own picture would change nothing, so each
     // call that must draw nothing gets a square of colour 9 over the control.
-    auto withSentinel = [](int16_t kind, int16_t index, void (*call)(int16_t, int16_t)) {
+    auto withSentinel = [](ControlKind kind, int16_t index, void (*call)(ControlKind, int16_t)) {
         int x = kind == kKindPushButton ? PushButtonTable[index].x
                 : kind == kKindCheckBox ? CheckBoxTable[index].x
                                         : InputBoxTable[index].x;
@@ -341,7 +345,7 @@ TEST_F(ControlStateDrawing, DrawOnlyWhenTheStateChangesAndEnablingRestores) {
 
 TEST_F(ControlStateDrawing, KindCodesOutsideTheTableDoNothing) {
     std::vector<uint8_t> before = CaptureScreen();
-    for (int16_t kind : {0, 2, 4, 6}) DisableControl(kind, 0);
+    for (int16_t kind : {0, 2, 4, 6}) DisableControl(static_cast<ControlKind>(kind), 0);
     EXPECT_TRUE(SameScreen(CaptureScreen(), before));
     EXPECT_EQ(PushButtonTable[0].enabled, 1);
     EXPECT_EQ(CheckBoxTable[0].enabled, 1);
@@ -392,7 +396,7 @@ TEST_F(ControlStateDrawing, DisablingASpinBoxGreysItsButtons) {
 
 TEST_F(ControlStateDrawing, StyleOneButtonLeavesDotsAboveAndRightOfIt) {
     // In the dark blue title bar the dots outside the face show.
-    int16_t b = AddPushButton(0, 1, 300, 4, 11, 11, "\x0C", 9);  // face (310, 24) to (321, 35)
+    int16_t b = AddPushButton(0, kButtonDefault, 300, 4, 11, 11, "\x0C", 9);  // face (310, 24) to (321, 35)
     std::vector<uint8_t> start = ScreenWithoutPointer();
     DisableControl(kKindPushButton, b);
     std::vector<uint8_t> disabled = ScreenWithoutPointer();
@@ -413,10 +417,10 @@ TEST_F(ControlStateDrawing, StyleOneButtonLeavesDotsAboveAndRightOfIt) {
 
 TEST_F(Controls, PlainClickBoxFrame) {
     const ToolkitColoursRec& c = ToolkitColours;
-    EXPECT_EQ(AddClickBox(0, 1, 50, 60, 100, 80, 3, 4, 5, 30000, 30001), 0);
+    EXPECT_EQ(AddClickBox(0, kClickArea, 50, 60, 100, 80, 3, 4, 5, 30000, 30001), 0);
     const ClickBoxRec& r = ClickBoxTable[0];
     EXPECT_EQ(std::tuple(r.x, r.y, r.width, r.height, r.window, r.style, r.leftCode, r.rightCode, r.enabled),
-              std::tuple(60, 80, 103, 83, 0, 1, 30000, 30001, 1));
+              std::tuple(60, 80, 103, 83, 0, kClickArea, 30000, 30001, 1));
     EXPECT_EQ(std::tuple(r.columns, r.rows, r.cellSize), std::tuple(3, 4, 5));
     ExpectPixels({
         {60, 80, c.darkGrey}, {163, 80, c.darkGrey}, {60, 163, c.darkGrey}, {163, 163, c.darkGrey},
@@ -436,7 +440,7 @@ TEST_F(Controls, GridLinesAtTheirPositions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " of " << c.cell);
-        int16_t i = AddClickBox(0, 2, c.dx, c.dy, 500, 500, c.columns, c.rows, c.cell, 4, 5);
+        int16_t i = AddClickBox(0, kClickGrid, c.dx, c.dy, 500, 500, c.columns, c.rows, c.cell, 4, 5);
         const ClickBoxRec& r = ClickBoxTable[i];
         const int x = 10 + c.dx, y = 20 + c.dy, w = c.columns * c.cell + 4, h = c.rows * c.cell + 2;
         EXPECT_EQ(std::tuple(r.x, r.y, r.width, r.height), std::tuple(x, y, w, h));
@@ -461,7 +465,7 @@ protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         ParkPointer();
-        OpenWindow(4, 0, 0, 639, 479, "Tessary", 1);
+        OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Tessary", 1);
         AddMenuBar(0);
         const std::vector<std::vector<const char*>> menus = {
             {"File", "New", "Open...", "Save...", "Quit"},
@@ -556,7 +560,7 @@ TEST_F(MenuDrawing, OpeningAndClosingLeavesTheScreenAsItWas) {
 class MarkedMenu : public MarkedToolkitTest {};
 
 TEST_F(MarkedMenu, CaptionsAreDrawnSevenPixelsIn) {
-    OpenWindow(4, 0, 0, 639, 479, "Main", 1);
+    OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Main", 1);
     AddMenuBar(0);
     int16_t h = AddMenuHeader(0, 0, kMarkText);
     EXPECT_EQ(MenuHeaderTable[h].width, 2 + 14);
@@ -580,25 +584,25 @@ struct TableCase {
 const TableCase kTableCases[] = {
     {"PushButtons",
      [] {
-         for (int i = 0; i < 31; ++i) EXPECT_EQ(AddPushButton(0, 2, 20 + i % 10 * 60, 40 + i / 10 * 30, 50, 20, "B", 1), i);
-         AddPushButton(0, 2, 20, 400, 50, 20, "B", 1);
+         for (int i = 0; i < 31; ++i) EXPECT_EQ(AddPushButton(0, kButtonPlain, 20 + i % 10 * 60, 40 + i / 10 * 30, 50, 20, "B", 1), i);
+         AddPushButton(0, kButtonPlain, 20, 400, 50, 20, "B", 1);
      },
      "Internal error #3: Too many pushbuttons defined!"},
     {"SpinButtonsFillThePushButtonTable",
      [] {
-         for (int i = 0; i < 15; ++i) AddInputBox(0, 2, 2, 20 + i % 5 * 100, 40 + i / 5 * 40, 31, 21, "R:", "1", 0, 63, 2, 0, 30000);
+         for (int i = 0; i < 15; ++i) AddInputBox(0, kCaptionLeft, kInputTextSpin, 20 + i % 5 * 100, 40 + i / 5 * 40, 31, 21, "R:", "1", 0, 63, 2, 0, 30000);
          EXPECT_EQ(PushButtonTable.lastIndex, 29);
-         AddInputBox(0, 2, 2, 20, 300, 31, 21, "R:", "1", 0, 63, 2, 0, 30000);  // its down button is the 32nd
+         AddInputBox(0, kCaptionLeft, kInputTextSpin, 20, 300, 31, 21, "R:", "1", 0, 63, 2, 0, 30000);  // its down button is the 32nd
      },
      "Internal error #3: Too many pushbuttons defined!"},
     {"PushButtonLargerThanTheStripBuffer",
      [] {
          // A press keeps the face inside the bevel, (w - 4) x (h - 4) pixels.
-         int16_t b = AddPushButton(0, 2, 0, 0, 639, 104, "B", 1);
+         int16_t b = AddPushButton(0, kButtonPlain, 0, 0, 639, 104, "B", 1);
          ScriptPress(CentreOf(PushButtonTable[b]), {}, CentreOf(PushButtonTable[b]));
          PollEvent();
          EXPECT_EQ(EventCode, 1);
-         AddPushButton(0, 2, 0, 0, 639, 105, "B", 1);
+         AddPushButton(0, kButtonPlain, 0, 0, 639, 105, "B", 1);
      },
      "Internal error #3: Too many pushbuttons defined!"},
     {"CheckGroups",
@@ -617,14 +621,14 @@ const TableCase kTableCases[] = {
     {"InputBoxes",
      [] {
          for (int i = 0; i < 16; ++i)
-             EXPECT_EQ(AddInputBox(0, 2, 1, 20 + i % 4 * 150, 40 + i / 4 * 30, 60, 21, "T:", "", 0, 0, 0, 0, 30000), i);
-         AddInputBox(0, 2, 1, 20, 300, 60, 21, "T:", "", 0, 0, 0, 0, 30000);
+             EXPECT_EQ(AddInputBox(0, kCaptionLeft, kInputText, 20 + i % 4 * 150, 40 + i / 4 * 30, 60, 21, "T:", "", 0, 0, 0, 0, 30000), i);
+         AddInputBox(0, kCaptionLeft, kInputText, 20, 300, 60, 21, "T:", "", 0, 0, 0, 0, 30000);
      },
      "Internal error #8: Too many inputboxes defined!"},
     {"ClickBoxes",
      [] {
-         for (int i = 0; i < 6; ++i) EXPECT_EQ(AddClickBox(0, 1, 20 + i * 90, 60, 60, 60, 0, 0, 0, 30000, 30000), i);
-         AddClickBox(0, 1, 20, 200, 60, 60, 0, 0, 0, 30000, 30000);
+         for (int i = 0; i < 6; ++i) EXPECT_EQ(AddClickBox(0, kClickArea, 20 + i * 90, 60, 60, 60, 0, 0, 0, 30000, 30000), i);
+         AddClickBox(0, kClickArea, 20, 200, 60, 60, 0, 0, 0, 30000, 30000);
      },
      "Internal error #13: Too many clickboxes defined!"},
     {"MenuBars",
@@ -664,7 +668,7 @@ const TableCase kTableCases[] = {
 class ControlTableLimits : public ToolkitTest, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(ControlTableLimits, FullTableEndsWithItsMessage) {
-    OpenWindow(1, 0, 0, 639, 479, "Main", 30000);
+    OpenWindow(kWindowMain, 0, 0, 639, 479, "Main", 30000);
     ProgramEnd end = ExpectEnd(GetParam().run);
     EXPECT_EQ(end.line, GetParam().line);
     EXPECT_EQ(end.status, 0);

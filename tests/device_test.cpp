@@ -303,7 +303,7 @@ TEST_F(DeviceTest, ImagesAcrossEveryEdgeCopyOnlyWhatIsOnScreen) {
 class PointerAreasTest : public ToolkitTest {};
 
 TEST_F(PointerAreasTest, APointerMoveChangesTheTwoSpriteAreas) {
-    OpenWindow(1, 0, 0, 639, 479, "Main", 30000);
+    OpenWindow(kWindowMain, 0, 0, 639, 479, "Main", 30000);
     HeadlessSetMouse({300, 200, 0});
     PollPointer();
     struct Move {

@@ -10,18 +10,18 @@ class EditingTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        main = OpenWindow(4, 0, 0, 639, 479, "Tiles", 99);
-        name = AddInputBox(main, 1, 1, 25, 40, 365, 22, "File name:", "", 0, 0, 0, 0, 50);
-        spinOnly = AddInputBox(main, 2, 3, 25, 120, 31, 21, "G:", "10", 0, 63, 2, 0, 30000);
-        display = AddInputBox(main, 2, 4, 25, 160, 100, 21, "Tile:", "0", 0, 0, 0, 0, 30000);
-        red = AddInputBox(main, 2, 2, 25, 200, 31, 21, "R:", "61", 0, 63, 2, 0, 51);
-        off = AddInputBox(main, 1, 1, 25, 260, 200, 22, "Off:", "", 0, 0, 0, 0, 52);
+        main = OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Tiles", 99);
+        name = AddInputBox(main, kCaptionAbove, kInputText, 25, 40, 365, 22, "File name:", "", 0, 0, 0, 0, 50);
+        spinOnly = AddInputBox(main, kCaptionLeft, kInputSpin, 25, 120, 31, 21, "G:", "10", 0, 63, 2, 0, 30000);
+        display = AddInputBox(main, kCaptionLeft, kInputDisplay, 25, 160, 100, 21, "Tile:", "0", 0, 0, 0, 0, 30000);
+        red = AddInputBox(main, kCaptionLeft, kInputTextSpin, 25, 200, 31, 21, "R:", "61", 0, 63, 2, 0, 51);
+        off = AddInputBox(main, kCaptionAbove, kInputText, 25, 260, 200, 22, "Off:", "", 0, 0, 0, 0, 52);
         DisableControl(kKindInputBox, off);
     }
     // A spot on the text field, clear of any spin button.
     static Spot OnField(int16_t box) {
         const InputBoxRec& b = InputBoxTable[box];
-        return b.style == 1 ? Spot{b.x + 20, b.y + 30} : Spot{b.x + b.captionWidth + 10, b.y + 8};
+        return b.style == kCaptionAbove ? Spot{b.x + 20, b.y + 30} : Spot{b.x + b.captionWidth + 10, b.y + 8};
     }
     static void Edit(int16_t box) {
         ClickAt(OnField(box));
@@ -35,8 +35,8 @@ protected:
     static std::string TextOf(int16_t box) { return std::string(std::string_view(InputBoxTable[box].text)); }
     static void ExpectCaretAtEnd(int16_t box) {
         const InputBoxRec& b = InputBoxTable[box];
-        EXPECT_EQ(Caret.x, b.x + (b.style == 2 ? b.captionWidth : 0) + TextWidth(b.text) + 4);
-        EXPECT_EQ(Caret.y, b.style == 1 ? b.y + 22 : b.y + 3);
+        EXPECT_EQ(Caret.x, b.x + (b.style == kCaptionLeft ? b.captionWidth : 0) + TextWidth(b.text) + 4);
+        EXPECT_EQ(Caret.y, b.style == kCaptionAbove ? b.y + 22 : b.y + 3);
     }
 
 public:
@@ -160,7 +160,7 @@ TEST_F(EditingTest, EnterReportsTheBoxAndEndsTheCall) {
     Key("x");
     // Enter and a press on a push button in the same call: the call ends
     // at the key, before the button is looked at.
-    int16_t button = AddPushButton(main, 2, 450, 400, 60, 20, "Go", 7);
+    int16_t button = AddPushButton(main, kButtonPlain, 450, 400, 60, 20, "Go", 7);
     Spot onButton = CentreOf(PushButtonTable[button]);
     ScriptPress(onButton, {onButton}, onButton);
     HeadlessQueueKeys("\r");
@@ -209,10 +209,10 @@ TEST_F(EditingTest, TabMovesToTheNextBoxOfTheCurrentWindowThatTakesTheFocus) {
     EXPECT_EQ(TextOf(name), "z") << "keys go to the box Tab moved to";
 
     // A dialog box: the main window's boxes are other windows' boxes now.
-    int16_t dialog = OpenWindow(3, 0, 0, 420, 145, "Open", kNoEvent);
-    int16_t first = AddInputBox(dialog, 1, 1, 25, 40, 365, 22, "Name:", "a", 0, 0, 0, 0, 60);
-    AddInputBox(dialog, 2, 4, 25, 100, 60, 21, "Size:", "0", 0, 0, 0, 0, 30000);
-    int16_t last = AddInputBox(dialog, 2, 1, 200, 100, 60, 21, "Ext:", "til", 0, 0, 0, 0, 61);
+    int16_t dialog = OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Open", kNoEvent);
+    int16_t first = AddInputBox(dialog, kCaptionAbove, kInputText, 25, 40, 365, 22, "Name:", "a", 0, 0, 0, 0, 60);
+    AddInputBox(dialog, kCaptionLeft, kInputDisplay, 25, 100, 60, 21, "Size:", "0", 0, 0, 0, 0, 30000);
+    int16_t last = AddInputBox(dialog, kCaptionLeft, kInputText, 200, 100, 60, 21, "Ext:", "til", 0, 0, 0, 0, 61);
     Edit(first);
     Key("\t");
     EXPECT_EQ(Events.editedBox, last);
@@ -223,8 +223,8 @@ TEST_F(EditingTest, TabMovesToTheNextBoxOfTheCurrentWindowThatTakesTheFocus) {
     CloseDialog();
 
     // Alone in its window, a box finds itself again.
-    int16_t lone = OpenWindow(2, 300, 300, 200, 100, "Go to", kNoEvent);
-    int16_t only = AddInputBox(lone, 2, 1, 10, 40, 60, 21, "Tile:", "7", 0, 0, 0, 0, 62);
+    int16_t lone = OpenWindow(kWindowDialog, 300, 300, 200, 100, "Go to", kNoEvent);
+    int16_t only = AddInputBox(lone, kCaptionLeft, kInputText, 10, 40, 60, 21, "Tile:", "7", 0, 0, 0, 0, 62);
     Edit(only);
     Key("\t");
     EXPECT_TRUE(Events.editing);

@@ -40,13 +40,13 @@ class EventsTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        main = OpenWindow(4, 0, 0, 639, 479, "Tiles", kTitleCode);
+        main = OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Tiles", kTitleCode);
     }
     int16_t main = -1;
 };
 
 TEST_F(EventsTest, IdleCallReportsNothingAndDrawsNothing) {
-    int16_t button = AddPushButton(main, 1, 100, 100, 75, 24, "Ok", 7);
+    int16_t button = AddPushButton(main, kButtonDefault, 100, 100, 75, 24, "Ok", 7);
     Spot over = CentreOf(PushButtonTable[button]);
     RestAt(over);
     std::vector<uint8_t> before = CaptureScreen();
@@ -80,7 +80,7 @@ struct PushCase {
 TEST_F(EventsTest, PushButtonReportsOnlyAReleaseInside) {
     // At (100, 100), 75 x 24: both the right edge x = 175 and the bottom
     // edge y = 124 belong to it.
-    int16_t button = AddPushButton(main, 1, 100, 100, 75, 24, "Ok", 7);
+    int16_t button = AddPushButton(main, kButtonDefault, 100, 100, 75, 24, "Ok", 7);
     Spot in = CentreOf(PushButtonTable[button]), out{300, 300};
     const PushCase cases[] = {
         {"release inside", in, {}, in, 7},
@@ -157,8 +157,8 @@ TEST_F(EventsTest, CheckBoxReleasedOutsideLooksAsBefore) {
 TEST_F(EventsTest, WalkPassesOverDisabledControlsAndOtherWindows) {
     // A push button over the field of an input box: buttons come first in
     // the walk, so only a disabled one lets the press through.
-    int16_t input = AddInputBox(main, 1, 1, 200, 300, 100, 22, "Name:", "abc", 0, 0, 0, 0, 30);
-    int16_t button = AddPushButton(main, 2, 205, 325, 40, 12, "Go", 31);
+    int16_t input = AddInputBox(main, kCaptionAbove, kInputText, 200, 300, 100, 22, "Name:", "abc", 0, 0, 0, 0, 30);
+    int16_t button = AddPushButton(main, kButtonPlain, 205, 325, 40, 12, "Go", 31);
     Spot over = CentreOf(PushButtonTable[button]);
     const InputBoxRec& b = InputBoxTable[input];
 
@@ -177,7 +177,7 @@ TEST_F(EventsTest, WalkPassesOverDisabledControlsAndOtherWindows) {
     EXPECT_EQ(Caret.x, kCaretParkedX);
 
     // With a dialog box open, the main window's controls do not respond.
-    OpenWindow(2, 300, 100, 200, 100, "Dialog", kNoEvent);
+    OpenWindow(kWindowDialog, 300, 100, 200, 100, "Dialog", kNoEvent);
     ClickAt(over);
     EXPECT_EQ(EventCode, kNoEvent);
     EXPECT_FALSE(Events.editing);
@@ -208,7 +208,7 @@ struct GridCase {
 TEST_F(EventsTest, HeldGridReportsEveryCallAndConfinesFromTheSecond) {
     // 8 x 8 cells of 36 at (12, 49): hits x 12..299, y 49..336; a held
     // press keeps the pointer within x 14..299, y 51..336.
-    int16_t grid = AddClickBox(main, 2, 12, 49, 0, 0, 8, 8, 36, 4, 5);
+    int16_t grid = AddClickBox(main, kClickGrid, 12, 49, 0, 0, 8, 8, 36, 4, 5);
     const ClickBoxRec& g = ClickBoxTable[grid];
     ASSERT_EQ(g.width, 8 * 36 + 4);
     constexpr int L = kLeftButton, R = kRightButton;
@@ -273,7 +273,7 @@ TEST_F(EventsTest, SystemCloseIsAPressOfTheTitleBarButton) {
 
     // The title-bar button does not respond while a dialog box is open, and
     // neither does the close: it waits until the dialog box has closed.
-    OpenWindow(3, 0, 0, 420, 145, "Open", kNoEvent);
+    OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Open", kNoEvent);
     HeadlessRequestClose();
     PollEvent();
     EXPECT_EQ(EventCode, kNoEvent);
@@ -290,15 +290,15 @@ TEST_F(EventsTest, SystemCloseIsAPressOfTheTitleBarButton) {
 // drawing into that dialog.
 TEST_F(EventsTest, SystemCloseEndsEditingAndParksTheCaretBeforeReporting) {
     // Centred on the screen, so that the prompt covers both boxes.
-    int16_t name = AddInputBox(main, 1, 1, 260, 215, 120, 22, "Name:", "", 0, 0, 0, 0, 40);
-    int16_t red = AddInputBox(main, 2, 2, 280, 255, 31, 21, "R:", "61", 0, 63, 2, 0, 41);
+    int16_t name = AddInputBox(main, kCaptionAbove, kInputText, 260, 215, 120, 22, "Name:", "", 0, 0, 0, 0, 40);
+    int16_t red = AddInputBox(main, kCaptionLeft, kInputTextSpin, 280, 255, 31, 21, "R:", "61", 0, 63, 2, 0, 41);
     auto promptStaysAsOpened = [&](const char* keys) {
         HeadlessRequestClose();
         PollEvent();
         EXPECT_EQ(EventCode, kTitleCode);
         EXPECT_FALSE(Events.editing);
         EXPECT_EQ(Caret.x, kCaretParkedX);
-        OpenWindow(3, 0, 0, 300, 120, "Quit", kNoEvent);
+        OpenWindow(kWindowCentredDialog, 0, 0, 300, 120, "Quit", kNoEvent);
         std::vector<uint8_t> opened = ScreenWithoutPointer();
         HeadlessQueueKeys(keys);
         for (int i = 0; i < 4; ++i) PollEvent();
@@ -334,13 +334,13 @@ TEST_F(ToolkitTest, SystemCloseWithoutAMainWindowEndsTheLoop) {
 }
 
 TEST_F(EventsTest, PollingAllocatesNothing) {
-    int16_t button = AddPushButton(main, 1, 100, 100, 75, 24, "Ok", 7);
+    int16_t button = AddPushButton(main, kButtonDefault, 100, 100, 75, 24, "Ok", 7);
     int16_t bar = AddMenuBar(main);
     int16_t file = AddMenuHeader(main, bar, "File");
     int16_t open = AddMenuItem(main, bar, file, "Open...", 11);
-    int16_t text = AddInputBox(main, 1, 1, 25, 300, 365, 22, "Name:", "", 0, 0, 0, 0, 40);
-    int16_t colour = AddInputBox(main, 2, 2, 450, 300, 31, 21, "R:", "61", 0, 63, 2, 0, 41);
-    int16_t grid = AddClickBox(main, 2, 12, 400, 0, 0, 4, 1, 40, 6, 7);
+    int16_t text = AddInputBox(main, kCaptionAbove, kInputText, 25, 300, 365, 22, "Name:", "", 0, 0, 0, 0, 40);
+    int16_t colour = AddInputBox(main, kCaptionLeft, kInputTextSpin, 450, 300, 31, 21, "R:", "61", 0, 63, 2, 0, 41);
+    int16_t grid = AddClickBox(main, kClickGrid, 12, 400, 0, 0, 4, 1, 40, 6, 7);
     const PushButtonRec& spinUp = PushButtonTable[InputBoxTable[colour].downButton];
     uint32_t heapBefore = HeapMaxAvail();
 

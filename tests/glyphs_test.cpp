@@ -246,10 +246,10 @@ void Fill(int x1, int y1, int x2, int y2, uint8_t colour) {
 }
 
 // A push button drawn as the toolkit draws one: face, default outline for
-// style 1, raised bevel, caption centred.
-void Button(int x, int y, int w, int h, int style, const std::string& caption) {
+// the default style, raised bevel, caption centred.
+void Button(int x, int y, int w, int h, ButtonStyle style, const std::string& caption) {
     Fill(x, y, x + w, y + h, kLightGrey);
-    if (style == 1) DrawDefaultFrame(x, y, w, h);
+    if (style == kButtonDefault) DrawDefaultFrame(x, y, w, h);
     DrawRaised(x + 1, y + 1, w - 2, h - 2);
     DrawGlyphs(x + (w - TextWidth(caption)) / 2, y + (h - 16) / 2, caption);
 }
@@ -306,20 +306,20 @@ TEST(FontSheet, WritesPng) {
     }
     y += 22;
 
-    Button(4, y, 75, 24, 1, "Ok");
-    Button(90, y, 75, 24, 2, "Cancel");
-    Button(180, y + 2, 19, 19, 2, Codes({23}));
+    Button(4, y, 75, 24, kButtonDefault, "Ok");
+    Button(90, y, 75, 24, kButtonPlain, "Cancel");
+    Button(180, y + 2, 19, 19, kButtonPlain, Codes({23}));
     x = 214;
     for (int code : {24, 25, 26, 27}) {
-        Button(x, y + 2, 19, 19, 1, Codes({code}));
+        Button(x, y + 2, 19, 19, kButtonDefault, Codes({code}));
         x += 29;
     }
     for (int code : {129, 128}) {
-        Button(x, y + 2, 18, 20, 1, Codes({code}));
+        Button(x, y + 2, 18, 20, kButtonDefault, Codes({code}));
         x += 29;
     }
-    Button(x, y, 11, 11, 1, Codes({12}));
-    Button(x, y + 12, 11, 11, 1, Codes({13}));
+    Button(x, y, 11, 11, kButtonDefault, Codes({12}));
+    Button(x, y + 12, 11, 11, kButtonDefault, Codes({13}));
     x += 24;
     DrawGlyphs(x, y + 4, Codes({2}));
     DrawGlyphs(x + 20, y + 5, "Grid lines");

@@ -9,7 +9,7 @@ class MenuTrackingTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        int16_t main = OpenWindow(4, 0, 0, 639, 479, "Tiles", 99);
+        int16_t main = OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Tiles", 99);
         int16_t bar = AddMenuBar(main);
         file = AddMenuHeader(main, bar, "File");
         newItem = AddMenuItem(main, bar, file, "New", 10);

@@ -8,7 +8,7 @@ class PressLooksTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        main = OpenWindow(4, 0, 0, 639, 479, "Tiles", 99);
+        main = OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Tiles", 99);
     }
     void TearDown() override {
         HeadlessSetPollHook(nullptr);
@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(PressLooksTest, PushButtonLooksPressedOnlyWhileThePointerIsInside) {
-    int16_t button = AddPushButton(main, 1, 100, 100, 75, 24, "Ok", 7);
+    int16_t button = AddPushButton(main, kButtonDefault, 100, 100, 75, 24, "Ok", 7);
     const PushButtonRec& b = PushButtonTable[button];
     Spot in = CentreOf(b), out{300, 300};
     RestAt(out);

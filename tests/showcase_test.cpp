@@ -28,7 +28,7 @@ std::string Range(int first, int last) {
 
 void BuildShowcase() {
     SetEditorColours();
-    OpenWindow(4, 0, 0, 639, 479, "Tessary - toolkit showcase", 1);
+    OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Tessary - toolkit showcase", 1);
     AddMenuBar(0);
     const std::vector<std::vector<const char*>> menus = {
         {"File", "New", "Open...", "Save...", "Save as...", "Quit"},
@@ -44,10 +44,10 @@ void BuildShowcase() {
     }
 
     // An edit grid holding a small picture in the four shades, and a palette.
-    int16_t grid = AddClickBox(0, 2, 12, 165, 0, 0, 8, 8, 10, 4, 5);
+    int16_t grid = AddClickBox(0, kClickGrid, 12, 165, 0, 0, 8, 8, 10, 4, 5);
     const char* tile[8] = {"00333300", "03111130", "31211213", "31111113",
                            "31211213", "31122113", "03111130", "00333300"};
-    int16_t palette = AddClickBox(0, 2, 12, 255, 0, 0, 4, 1, 20, 6, 7);
+    int16_t palette = AddClickBox(0, kClickGrid, 12, 255, 0, 0, 4, 1, 20, 6, 7);
     HidePointer();
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) FillCell(grid, c, r, tile[r][c] - '0');
@@ -55,14 +55,14 @@ void BuildShowcase() {
     ShowPointer();
 
     const char* arrows[6] = {"\x18", "\x19", "\x1A", "\x1B", "\x80", "\x81"};
-    for (int i = 0; i < 6; ++i) AddPushButton(0, 2, 12 + i % 3 * 24, 290 + i / 3 * 24, 19, 19, arrows[i], 20);
+    for (int i = 0; i < 6; ++i) AddPushButton(0, kButtonPlain, 12 + i % 3 * 24, 290 + i / 3 * 24, 19, 19, arrows[i], 20);
 
     // Colour components with spin buttons, one disabled, and display fields.
-    AddInputBox(0, 2, 2, 545, 170, 31, 21, "R:", "42", 0, 63, 2, 0, 30000);
-    AddInputBox(0, 2, 2, 545, 200, 31, 21, "G:", "21", 0, 63, 2, 0, 30000);
-    int16_t blue = AddInputBox(0, 2, 2, 545, 230, 31, 21, "B:", "63", 0, 63, 2, 0, 30000);
+    AddInputBox(0, kCaptionLeft, kInputTextSpin, 545, 170, 31, 21, "R:", "42", 0, 63, 2, 0, 30000);
+    AddInputBox(0, kCaptionLeft, kInputTextSpin, 545, 200, 31, 21, "G:", "21", 0, 63, 2, 0, 30000);
+    int16_t blue = AddInputBox(0, kCaptionLeft, kInputTextSpin, 545, 230, 31, 21, "B:", "63", 0, 63, 2, 0, 30000);
     DisableControl(kKindInputBox, blue);
-    AddInputBox(0, 2, 4, 545, 270, 40, 21, "Tile:", "17", 0, 0, 0, 0, 30000);
+    AddInputBox(0, kCaptionLeft, kInputDisplay, 545, 270, 40, 21, "Tile:", "17", 0, 0, 0, 0, 30000);
 
     int16_t view = AddCheckGroup(0, 445, 345, 180, 55, "View", 30000);
     AddCheckBox(0, view, 10, 12, 1, "Grid", 8);
@@ -80,13 +80,13 @@ void BuildShowcase() {
 
     OpenMenu(0);  // "File", open over the window
 
-    int16_t d = OpenWindow(3, 0, 0, 420, 145, "Save tile file", 30000);
-    AddInputBox(d, 1, 1, 25, 30, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
+    int16_t d = OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Save tile file", 30000);
+    AddInputBox(d, kCaptionAbove, kInputText, 25, 30, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
     int16_t options = AddCheckGroup(d, 25, 85, 200, 40, "Options", 30000);
     AddCheckBox(d, options, 10, 14, 1, "Backup", 10);
     AddCheckBox(d, options, 100, 14, 0, "Palette", 11);
-    AddPushButton(d, 1, 245, 95, 75, 24, "Ok", 1);
-    AddPushButton(d, 2, 330, 95, 75, 24, "Cancel", 2);
+    AddPushButton(d, kButtonDefault, 245, 95, 75, 24, "Ok", 1);
+    AddPushButton(d, kButtonPlain, 330, 95, 75, 24, "Cancel", 2);
     MovePointer(400, 277);  // over "Ok"
 }
 

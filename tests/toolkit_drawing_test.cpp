@@ -345,7 +345,7 @@ std::vector<uint8_t> RunWithPointerAt(int x, int y, const std::function<void()>&
     return CaptureScreen();
 }
 
-void MainWindow() { OpenWindow(1, 0, 0, 639, 479, "Main", 30000); }
+void MainWindow() { OpenWindow(kWindowMain, 0, 0, 639, 479, "Main", 30000); }
 
 TEST_F(ToolkitTest, DrawingLeavesNoTraceOfThePointer) {
     struct Case {
@@ -355,12 +355,12 @@ TEST_F(ToolkitTest, DrawingLeavesNoTraceOfThePointer) {
     };
     const Case cases[] = {
         {"plain main window", 10, 10, MainWindow},
-        {"main window with title-bar button", 2, 2, [] { OpenWindow(4, 0, 0, 639, 479, "Main", 1); }},
+        {"main window with title-bar button", 2, 2, [] { OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Main", 1); }},
         {"push buttons", 105, 105,
          [] {
              MainWindow();
-             AddPushButton(0, 1, 100, 100, 75, 24, "Ok", 1);
-             AddPushButton(0, 2, 100, 130, 75, 24, "Cancel", 2);
+             AddPushButton(0, kButtonDefault, 100, 100, 75, 24, "Ok", 1);
+             AddPushButton(0, kButtonPlain, 100, 130, 75, 24, "Cancel", 2);
          }},
         {"check group and boxes", 95, 95,
          [] {
@@ -372,23 +372,23 @@ TEST_F(ToolkitTest, DrawingLeavesNoTraceOfThePointer) {
         {"input box with spin buttons and focus", 150, 100,
          [] {
              MainWindow();
-             AddInputBox(0, 2, 2, 100, 100, 31, 21, "R:", "12", 0, 63, 2, 1, 1);
+             AddInputBox(0, kCaptionLeft, kInputTextSpin, 100, 100, 31, 21, "R:", "12", 0, 63, 2, 1, 1);
          }},
         {"disable and enable", 150, 100,
          [] {
              MainWindow();
-             int16_t box = AddInputBox(0, 2, 2, 100, 100, 31, 21, "R:", "12", 0, 63, 2, 0, 1);
+             int16_t box = AddInputBox(0, kCaptionLeft, kInputTextSpin, 100, 100, 31, 21, "R:", "12", 0, 63, 2, 0, 1);
              DisableControl(kKindInputBox, box);
              EnableControl(kKindInputBox, box);
          }},
         {"click box grid", 120, 120,
          [] {
              MainWindow();
-             AddClickBox(0, 2, 100, 100, 0, 0, 8, 8, 10, 4, 5);
+             AddClickBox(0, kClickGrid, 100, 100, 0, 0, 8, 8, 10, 4, 5);
          }},
         {"menu bar, headers and an open menu", 20, 50,
          [] {
-             OpenWindow(4, 0, 0, 639, 479, "Main", 1);
+             OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Main", 1);
              AddMenuBar(0);
              int16_t file = AddMenuHeader(0, 0, "File");
              AddMenuHeader(0, 0, "Edit");
@@ -399,14 +399,14 @@ TEST_F(ToolkitTest, DrawingLeavesNoTraceOfThePointer) {
         {"dialog with controls", 200, 200,
          [] {
              MainWindow();
-             int16_t d = OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
-             AddInputBox(d, 1, 1, 25, 40, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
-             AddPushButton(d, 1, 100, 100, 75, 24, "Ok", 1);
+             int16_t d = OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
+             AddInputBox(d, kCaptionAbove, kInputText, 25, 40, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
+             AddPushButton(d, kButtonDefault, 100, 100, 75, 24, "Ok", 1);
          }},
         {"dialog closed", 200, 200,
          [] {
              MainWindow();
-             OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
+             OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
              CloseDialog();
          }},
         {"caret", 98, 48, [] { MoveCaret(100, 50); }},

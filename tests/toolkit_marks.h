@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "toolkit/drawing.h"
+#include "toolkit/internal.h"
 
 constexpr uint8_t kMarkColour = 7;   // not one of the toolkit's colours
 constexpr char kMark = '\x01';       // advance 2

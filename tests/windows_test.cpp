@@ -13,9 +13,9 @@ class WindowDrawing : public MarkedToolkitTest {};
 
 TEST_F(WindowDrawing, PlainMainWindow) {
     const ToolkitColoursRec& c = ToolkitColours;
-    EXPECT_EQ(OpenWindow(1, 10, 20, 300, 200, kMarkText, 30000), 0);
+    EXPECT_EQ(OpenWindow(kWindowMain, 10, 20, 300, 200, kMarkText, 30000), 0);
     const WindowRec& w = WindowTable[0];
-    EXPECT_EQ(std::tuple(w.x, w.y, w.width, w.height, w.kind, w.active), std::tuple(10, 20, 300, 200, 1, 1));
+    EXPECT_EQ(std::tuple(w.x, w.y, w.width, w.height, w.kind, w.active), std::tuple(10, 20, 300, 200, kWindowMain, 1));
     EXPECT_EQ(Events.currentWindow, 0);
     ExpectPixels({
         {10, 20, c.darkGrey}, {309, 20, c.darkGrey}, {10, 219, c.darkGrey}, {309, 219, c.darkGrey},
@@ -29,11 +29,11 @@ TEST_F(WindowDrawing, PlainMainWindow) {
 
 TEST_F(WindowDrawing, MainWindowWithTitleBarButton) {
     const ToolkitColoursRec& c = ToolkitColours;
-    EXPECT_EQ(OpenWindow(4, 0, 0, 639, 479, kMarkText, 77), 0);
+    EXPECT_EQ(OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, kMarkText, 77), 0);
     EXPECT_EQ(PushButtonTable.lastIndex, 0);
     const PushButtonRec& b = PushButtonTable[0];
     EXPECT_EQ(std::tuple(b.x, b.y, b.width, b.height, b.style, b.eventCode, b.window, b.enabled),
-              std::tuple(3, 3, 19, 19, 2, 77, 0, 1));
+              std::tuple(3, 3, 19, 19, kButtonPlain, 77, 0, 1));
     EXPECT_EQ(b.caption.view(), "\x17");
     ExpectPixels({
         // Raised outer edge and sunken inner edge.
@@ -51,10 +51,10 @@ TEST_F(WindowDrawing, MainWindowWithTitleBarButton) {
 
 TEST_F(WindowDrawing, CentredDialogBox) {
     const ToolkitColoursRec& c = ToolkitColours;
-    OpenWindow(4, 0, 0, 639, 479, "Main", 1);
-    EXPECT_EQ(OpenWindow(3, 5, 5, 420, 145, kMarkText, 30000), 1);
+    OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Main", 1);
+    EXPECT_EQ(OpenWindow(kWindowCentredDialog, 5, 5, 420, 145, kMarkText, 30000), 1);
     const WindowRec& d = WindowTable[1];
-    EXPECT_EQ(std::tuple(d.x, d.y, d.width, d.height, d.kind), std::tuple(109, 167, 420, 145, 3));
+    EXPECT_EQ(std::tuple(d.x, d.y, d.width, d.height, d.kind), std::tuple(109, 167, 420, 145, kWindowCentredDialog));
     EXPECT_EQ(Events.currentWindow, 1);
     ExpectPixels({
         {109, 167, c.darkGrey}, {528, 167, c.darkGrey}, {109, 311, c.darkGrey}, {528, 311, c.darkGrey},
@@ -67,8 +67,8 @@ TEST_F(WindowDrawing, CentredDialogBox) {
 }
 
 TEST_F(WindowDrawing, DialogBoxAtItsPosition) {
-    OpenWindow(1, 0, 0, 639, 479, "Main", 30000);
-    EXPECT_EQ(OpenWindow(2, 50, 60, 200, 100, kMarkText, 30000), 1);
+    OpenWindow(kWindowMain, 0, 0, 639, 479, "Main", 30000);
+    EXPECT_EQ(OpenWindow(kWindowDialog, 50, 60, 200, 100, kMarkText, 30000), 1);
     EXPECT_EQ(std::tuple(WindowTable[1].x, WindowTable[1].y), std::tuple(50, 60));
     ExpectPixels({{50, 60, ToolkitColours.darkGrey}, {249, 159, ToolkitColours.darkGrey},
                   {250, 159, ToolkitColours.lightGrey}, {65, 63, ToolkitColours.white}});
@@ -80,7 +80,7 @@ class DialogScreen : public MarkedToolkitTest {
 protected:
     void SetUp() override {
         MarkedToolkitTest::SetUp();
-        OpenWindow(4, 0, 0, 639, 479, "Main", 1);
+        OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Main", 1);
         AddMenuBar(0);
         // A pattern shows any strip put back in the wrong place.
         HidePointer();
@@ -97,13 +97,14 @@ protected:
 
 TEST_F(DialogScreen, OpeningAndClosingLeavesTheScreenAsItWas) {
     struct Case {
-        int kind, x, y, width, height, pointerX, pointerY;
+        WindowKind kind;
+        int x, y, width, height, pointerX, pointerY;
     };
     const Case cases[] = {
-        {3, 0, 0, 420, 145, 200, 200},   // at (109, 167); strips reach row 646
-        {2, 0, 0, 639, 479, 300, 300},   // the largest
-        {2, 500, 450, 139, 29, 510, 460},
-        {2, 600, 100, 200, 50, 610, 110},  // past the right edge
+        {kWindowCentredDialog, 0, 0, 420, 145, 200, 200},  // at (109, 167); strips reach row 646
+        {kWindowDialog, 0, 0, 639, 479, 300, 300},         // the largest
+        {kWindowDialog, 500, 450, 139, 29, 510, 460},
+        {kWindowDialog, 600, 100, 200, 50, 610, 110},  // past the right edge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dialog at " << c.x << ", " << c.y << " size " << c.width);
@@ -113,13 +114,13 @@ TEST_F(DialogScreen, OpeningAndClosingLeavesTheScreenAsItWas) {
 
         int16_t d = OpenWindow(c.kind, c.x, c.y, c.width, c.height, "Dialog", 30000);
         if (c.width >= 420) {
-            AddInputBox(d, 1, 1, 25, 40, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
-            AddInputBox(d, 2, 2, 25, 90, 31, 21, "R:", "12", 0, 63, 2, 0, 30000);
+            AddInputBox(d, kCaptionAbove, kInputText, 25, 40, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
+            AddInputBox(d, kCaptionLeft, kInputTextSpin, 25, 90, 31, 21, "R:", "12", 0, 63, 2, 0, 30000);
             int16_t g = AddCheckGroup(d, 150, 90, 100, 40, "Group", 30000);
             AddCheckBox(d, g, 5, 10, 1, "Box", 9);
-            AddClickBox(d, 2, 270, 80, 0, 0, 4, 2, 10, 4, 5);
+            AddClickBox(d, kClickGrid, 270, 80, 0, 0, 4, 2, 10, 4, 5);
         }
-        AddPushButton(d, 1, 5, 3, 75, 24, "Ok", 1);
+        AddPushButton(d, kButtonDefault, 5, 3, 75, 24, "Ok", 1);
         EXPECT_FALSE(SameScreen(CaptureScreen(), before));
         CloseDialog();
 
@@ -131,22 +132,22 @@ TEST_F(DialogScreen, OpeningAndClosingLeavesTheScreenAsItWas) {
 }
 
 TEST_F(DialogScreen, NextDialogReusesTheIndices) {
-    EXPECT_EQ(OpenWindow(3, 0, 0, 420, 145, "First", 30000), 1);
-    EXPECT_EQ(AddPushButton(1, 1, 20, 100, 75, 24, "Ok", 1), 1);  // 0 is the title-bar button
-    EXPECT_EQ(AddPushButton(1, 2, 120, 100, 75, 24, "Cancel", 2), 2);
-    EXPECT_EQ(AddInputBox(1, 2, 2, 25, 40, 31, 21, "R:", "1", 0, 63, 2, 0, 30000), 0);
+    EXPECT_EQ(OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "First", 30000), 1);
+    EXPECT_EQ(AddPushButton(1, kButtonDefault, 20, 100, 75, 24, "Ok", 1), 1);  // 0 is the title-bar button
+    EXPECT_EQ(AddPushButton(1, kButtonPlain, 120, 100, 75, 24, "Cancel", 2), 2);
+    EXPECT_EQ(AddInputBox(1, kCaptionLeft, kInputTextSpin, 25, 40, 31, 21, "R:", "1", 0, 63, 2, 0, 30000), 0);
     EXPECT_EQ(InputBoxTable[0].upButton, 3);
-    EXPECT_EQ(AddClickBox(1, 1, 300, 40, 20, 20, 0, 0, 0, 30000, 30000), 0);
+    EXPECT_EQ(AddClickBox(1, kClickArea, 300, 40, 20, 20, 0, 0, 0, 30000, 30000), 0);
     EXPECT_EQ(AddCheckGroup(1, 200, 40, 80, 30, "G", 30000), 0);
     EXPECT_EQ(AddCheckBox(1, 0, 5, 5, 0, "C", 3), 0);
     CloseDialog();
 
-    EXPECT_EQ(OpenWindow(3, 0, 0, 420, 145, "Second", 30000), 1);
-    EXPECT_EQ(AddPushButton(1, 1, 20, 100, 75, 24, "Ok", 1), 1);
-    EXPECT_EQ(AddInputBox(1, 2, 2, 25, 40, 31, 21, "G:", "1", 0, 63, 2, 0, 30000), 0);
+    EXPECT_EQ(OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Second", 30000), 1);
+    EXPECT_EQ(AddPushButton(1, kButtonDefault, 20, 100, 75, 24, "Ok", 1), 1);
+    EXPECT_EQ(AddInputBox(1, kCaptionLeft, kInputTextSpin, 25, 40, 31, 21, "G:", "1", 0, 63, 2, 0, 30000), 0);
     EXPECT_EQ(InputBoxTable[0].upButton, 2);
     EXPECT_EQ(PushButtonTable[2].eventCode, 30003) << "automatic codes are not handed back";
-    EXPECT_EQ(AddClickBox(1, 1, 300, 40, 20, 20, 0, 0, 0, 30000, 30000), 0);
+    EXPECT_EQ(AddClickBox(1, kClickArea, 300, 40, 20, 20, 0, 0, 0, 30000, 30000), 0);
     EXPECT_EQ(AddCheckGroup(1, 200, 40, 80, 30, "G", 30000), 0);
     EXPECT_EQ(AddCheckBox(1, 0, 5, 5, 0, "C", 3), 0);
 }
@@ -155,8 +156,8 @@ TEST_F(DialogScreen, NextDialogReusesTheIndices) {
 // caret with it: later keys and polls must not draw into the main window.
 TEST_F(DialogScreen, ClosingEndsEditingOfTheDialogsBox) {
     std::vector<uint8_t> before = CaptureScreen();
-    int16_t d = OpenWindow(3, 0, 0, 420, 145, "Save", 30000);
-    AddInputBox(d, 1, 1, 25, 40, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
+    int16_t d = OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Save", 30000);
+    AddInputBox(d, kCaptionAbove, kInputText, 25, 40, 365, 22, "File name:", "TILES.TIL", 0, 0, 0, 1, 30000);
     ASSERT_TRUE(Events.editing);
     CloseDialog();
     EXPECT_FALSE(Events.editing);
@@ -177,8 +178,8 @@ TEST_F(DialogScreen, CloseWithoutADialogChangesNothing) {
     EXPECT_TRUE(SameScreen(CaptureScreen(), before));
     EXPECT_EQ(LastIndices(), indices);
 
-    OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
-    AddPushButton(1, 1, 20, 100, 75, 24, "Ok", 1);
+    OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
+    AddPushButton(1, kButtonDefault, 20, 100, 75, 24, "Ok", 1);
     CloseDialog();
     CloseDialog();
     EXPECT_TRUE(SameScreen(CaptureScreen(), before));
@@ -193,56 +194,56 @@ struct EndCase {
     const char* line;
 };
 
-void Main() { OpenWindow(4, 0, 0, 639, 479, "Main", 1); }
+void Main() { OpenWindow(kWindowMainWithButton, 0, 0, 639, 479, "Main", 1); }
 
 const EndCase kEndCases[] = {
     {"FifthWindow",
      [] {
          Main();
          WindowTable.lastIndex = 3;  // no sequence of legal calls fills the table
-         OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
+         OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
      },
      "Internal error #2: Too many dialog boxes/windows defined!"},
     {"DialogWiderThan639",
      [] {
          Main();
-         OpenWindow(3, 0, 0, 640, 145, "Dialog", 30000);
+         OpenWindow(kWindowCentredDialog, 0, 0, 640, 145, "Dialog", 30000);
      },
      "Internal error #1: Dialog box/Window exceeds maxium size!"},
     {"DialogHigherThan479",
      [] {
          Main();
-         OpenWindow(2, 0, 0, 300, 480, "Dialog", 30000);
+         OpenWindow(kWindowDialog, 0, 0, 300, 480, "Dialog", 30000);
      },
      "Internal error #1: Dialog box/Window exceeds maxium size!"},
-    {"MainWindowWiderThan639", [] { OpenWindow(1, 0, 0, 640, 479, "Main", 30000); },
+    {"MainWindowWiderThan639", [] { OpenWindow(kWindowMain, 0, 0, 640, 479, "Main", 30000); },
      "Internal error #1: Dialog box/Window exceeds maxium size!"},
     {"SecondMainWindow",
      [] {
          Main();
-         OpenWindow(1, 0, 0, 639, 479, "Again", 30000);
+         OpenWindow(kWindowMain, 0, 0, 639, 479, "Again", 30000);
      },
      "Error: You can't have more that one main window"},
-    {"DialogWithoutMainWindow", [] { OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000); },
+    {"DialogWithoutMainWindow", [] { OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000); },
      "Error: You can't have more that one dialog box"},
     {"SecondDialog",
      [] {
          Main();
-         OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
-         OpenWindow(2, 10, 10, 100, 100, "Another", 30000);
+         OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
+         OpenWindow(kWindowDialog, 10, 10, 100, 100, "Another", 30000);
      },
      "Error: You can't have more that one dialog box"},
     {"StripStoreLostBeforeOpening",
      [] {
          Main();
          XmsRelease(Toolkit.stripStoreHandle);
-         OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
+         OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
      },
      ""},
     {"StripStoreLostBeforeClosing",
      [] {
          Main();
-         OpenWindow(3, 0, 0, 420, 145, "Dialog", 30000);
+         OpenWindow(kWindowCentredDialog, 0, 0, 420, 145, "Dialog", 30000);
          XmsRelease(Toolkit.stripStoreHandle);
          CloseDialog();
      },

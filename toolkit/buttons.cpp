@@ -1,7 +1,6 @@
 // Push buttons, check groups, check boxes and decorative group frames.
 #include "../device/device.h"
-#include "drawing.h"
-#include "toolkit.h"
+#include "internal.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ void EtchedFrame(int16_t x, int16_t y, int16_t width, int16_t height, std::strin
 }  // namespace
 
 void DrawPushButtonFace(const PushButtonRec& b) {
-    if (b.style == 1) DrawDefaultFrame(b.x, b.y, b.width, b.height);
+    if (b.style == kButtonDefault) DrawDefaultFrame(b.x, b.y, b.width, b.height);
     DrawRaised(b.x + 1, b.y + 1, b.width - 2, b.height - 2);
     DrawGlyphs(b.x + (b.width - TextWidth(b.caption)) / 2, b.y + (b.height - 16) / 2, b.caption);
 }
@@ -29,7 +28,7 @@ void DrawCheckBoxFace(const CheckBoxRec& c) {
     if (c.checked == 0) DrawGlyphs(c.x, c.y, kUnchecked);
 }
 
-int16_t AddPushButton(int16_t window, int16_t style, int16_t x, int16_t y, int16_t width, int16_t height,
+int16_t AddPushButton(int16_t window, ButtonStyle style, int16_t x, int16_t y, int16_t width, int16_t height,
                       std::string_view caption, int16_t eventCode) {
     // A press keeps the face in the strip buffer; a button whose face would
     // not fit is refused like one too many.

@@ -1,10 +1,9 @@
 // Click boxes: framed areas that report presses with their offset, plain
 // (the application draws into them) or ruled into a grid of square cells.
 #include "../device/device.h"
-#include "drawing.h"
-#include "toolkit.h"
+#include "internal.h"
 
-int16_t AddClickBox(int16_t window, int16_t style, int16_t dx, int16_t dy, int16_t width, int16_t height,
+int16_t AddClickBox(int16_t window, ClickStyle style, int16_t dx, int16_t dy, int16_t width, int16_t height,
                     int16_t columns, int16_t rows, int16_t cellSize, int16_t leftCode, int16_t rightCode) {
     int16_t index = RegisterEntry(ClickBoxTable);
     HidePointer();
@@ -23,7 +22,7 @@ int16_t AddClickBox(int16_t window, int16_t style, int16_t dx, int16_t dy, int16
     c.rows = rows;
     c.cellSize = cellSize;
     c.clickX = c.clickY = 0;
-    if (style == 2) {
+    if (style == kClickGrid) {
         c.width = static_cast<int16_t>(columns * cellSize + 4);
         c.height = static_cast<int16_t>(rows * cellSize + 2);
     }
@@ -31,7 +30,7 @@ int16_t AddClickBox(int16_t window, int16_t style, int16_t dx, int16_t dy, int16
     FillArea(c.x + 2, c.y + 2, c.x + c.width - 1, c.y + c.height - 1, ToolkitColours.lightYellow);
     DrawRect(c.x + 1, c.y + 1, c.width, c.height, ToolkitColours.white);
     DrawRect(c.x, c.y, c.width, c.height, ToolkitColours.darkGrey);
-    if (style == 2) {
+    if (style == kClickGrid) {
         GfxSetColour(ToolkitColours.black);
         for (int k = 1; k < columns; ++k) {
             int lx = c.x + 2 + k * cellSize;

@@ -1,7 +1,6 @@
 // Disabling greys a control out with a light grey stipple; enabling draws it
 // again over the stipple without clearing the background.
-#include "drawing.h"
-#include "toolkit.h"
+#include "internal.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ void SetPushButton(int16_t index, bool enable) {
     b.enabled = enable ? 1 : 0;
     if (enable) {
         DrawPushButtonFace(b);
-    } else if (b.style == 1) {
+    } else if (b.style == kButtonDefault) {
         DrawStipple(b.x, b.y - 1, b.width, b.height + 1, ToolkitColours.lightGrey);
     }
 }
@@ -32,17 +31,17 @@ void SetInputBox(int16_t index, bool enable) {
     b.enabled = enable ? 1 : 0;
     if (enable)
         DrawInputBoxFace(index);
-    else if (b.style == 1)
+    else if (b.style == kCaptionAbove)
         DrawStipple(b.x, b.y, b.width, b.height + 20, ToolkitColours.lightGrey);
     else
         DrawStipple(b.x, b.y, b.captionWidth + b.width, b.height + 1, ToolkitColours.lightGrey);
-    if (b.kind == 2 || b.kind == 3) {
+    if (HasSpinButtons(b.kind)) {
         SetPushButton(b.upButton, enable);
         SetPushButton(b.downButton, enable);
     }
 }
 
-void SetControl(int16_t kind, int16_t index, bool enable) {
+void SetControl(ControlKind kind, int16_t index, bool enable) {
     HidePointer();
     switch (kind) {
     case kKindPushButton: SetPushButton(index, enable); break;
@@ -55,5 +54,5 @@ void SetControl(int16_t kind, int16_t index, bool enable) {
 
 }  // namespace
 
-void DisableControl(int16_t kind, int16_t index) { SetControl(kind, index, false); }
-void EnableControl(int16_t kind, int16_t index) { SetControl(kind, index, true); }
+void DisableControl(ControlKind kind, int16_t index) { SetControl(kind, index, false); }
+void EnableControl(ControlKind kind, int16_t index) { SetControl(kind, index, true); }

@@ -4,10 +4,7 @@
 #include <string>
 
 #include "../device/device.h"
-#include "input_geometry.h"
-#include "toolkit.h"
-
-bool InputBoxHit(const InputBoxRec& box);  // events.cpp
+#include "internal.h"
 
 namespace {
 
@@ -22,7 +19,7 @@ int16_t NextFocusBox(int16_t from) {
     for (int step = 1; step <= count; ++step) {
         int16_t i = static_cast<int16_t>((from + step) % count);
         const InputBoxRec& b = InputBoxTable[i];
-        if (b.enabled == 1 && (b.kind == 1 || b.kind == 2) && b.window == Events.currentWindow) return i;
+        if (b.enabled == 1 && TakesFocus(b.kind) && b.window == Events.currentWindow) return i;
     }
     return from;
 }

@@ -1,6 +1,6 @@
 // The event state and the event loop.
 #include "../device/device.h"
-#include "toolkit.h"
+#include "internal.h"
 
 int16_t EventCode = kNoEvent;
 bool quitRequested;
@@ -31,11 +31,6 @@ bool PointerInRect(int16_t x, int16_t y, int16_t w, int16_t h) {
     return x <= Pointer.x && Pointer.x <= x + w && y <= Pointer.y && Pointer.y <= y + h;
 }
 
-// Handlers of the other event kinds (menus.cpp, editing.cpp).
-void TrackMenu(int16_t header);
-bool ClickToEdit(int16_t box);
-bool HandleEditingKey(uint8_t key);
-
 namespace {
 
 bool Responds(int16_t window, uint8_t enabled) { return enabled == 1 && window == Events.currentWindow; }
@@ -61,12 +56,11 @@ void StartLeftPress() {
 // longer takes keys once the application opens its prompt.
 bool TakeWindowClose() {
     if (WindowTable.lastIndex >= 0) {
-        int16_t kind = WindowTable[Events.currentWindow].kind;
-        if (kind != 1 && kind != 4) return false;
+        if (!IsMainWindow(WindowTable[Events.currentWindow].kind)) return false;
     }
     if (!TakeCloseRequest()) return false;
     for (int i = 0; i <= WindowTable.lastIndex; ++i) {
-        if (WindowTable[i].kind != 4) continue;
+        if (WindowTable[i].kind != kWindowMainWithButton) continue;
         // Its title-bar button is the first push button the window got.
         for (int b = 0; b <= PushButtonTable.lastIndex; ++b) {
             if (PushButtonTable[b].window != i) continue;
@@ -81,14 +75,14 @@ bool TakeWindowClose() {
 
 bool ClickBoxHit(const ClickBoxRec& c) {
     return Responds(c.window, c.enabled) &&
-           PointerInRect(c.x, c.y, c.width - (c.style == 2 ? 5 : 4), c.height - 3);
+           PointerInRect(c.x, c.y, c.width - (c.style == kClickGrid ? 5 : 4), c.height - 3);
 }
 
 void PressClickBox(ClickBoxRec& c, int16_t code, bool held) {
     EventCode = code;
     c.clickX = static_cast<int16_t>(Pointer.x - c.x);
     c.clickY = static_cast<int16_t>(Pointer.y - c.y);
-    if (held && c.style == 2)
+    if (held && c.style == kClickGrid)
         PointerLimit(c.x + 2, c.y + 2, c.x + c.width - 5, c.y + c.height - 3);
 }
 
@@ -183,8 +177,8 @@ bool WalkLeft() {
 }  // namespace
 
 bool InputBoxHit(const InputBoxRec& b) {
-    if (!Responds(b.window, b.enabled) || (b.kind != 1 && b.kind != 2)) return false;
-    return b.style == 1 ? PointerInRect(b.x, b.y, b.width, b.height + 19)
+    if (!Responds(b.window, b.enabled) || !TakesFocus(b.kind)) return false;
+    return b.style == kCaptionAbove ? PointerInRect(b.x, b.y, b.width, b.height + 19)
                         : PointerInRect(b.x, b.y, b.width + b.captionWidth, b.height);
 }
 

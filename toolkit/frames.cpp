@@ -1,8 +1,7 @@
 // Frames, bevels and the stipple. (x, y, w, h) spans the corners (x, y) and
 // (x + w, y + h), both inclusive. These do not touch the pointer.
 #include "../device/device.h"
-#include "drawing.h"
-#include "toolkit.h"
+#include "internal.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // Input boxes: a caption and a light yellow text field, with two small spin
 // buttons for numeric boxes. Typing and the spin handlers are in editing.cpp.
 #include "../device/device.h"
-#include "drawing.h"
-#include "toolkit.h"
-#include "input_geometry.h"
+#include "internal.h"
 
 namespace {
 
@@ -16,14 +14,14 @@ int16_t AddSpinButton(const InputBoxRec& b, int16_t box, int16_t x, int16_t y, s
     int16_t code = NextEventCode();
     EventHandlerTable[code - kFirstAutoCode] = handler;
     EventOwnerTable[code - kFirstAutoCode] = box;
-    return AddPushButton(b.window, 1, static_cast<int16_t>(x - w.x), static_cast<int16_t>(y - w.y), 11, 11, glyph,
+    return AddPushButton(b.window, kButtonDefault, static_cast<int16_t>(x - w.x), static_cast<int16_t>(y - w.y), 11, 11, glyph,
                          code);
 }
 
 }  // namespace
 
 InputGeometry InputGeometryOf(const InputBoxRec& b) {
-    if (b.style == 1)
+    if (b.style == kCaptionAbove)
         return {b.x + 1, b.y + 3, b.x, b.y + 19, b.x + 5, b.y + 22, b.y + 21, b.y + b.height + 18,
                 b.x + b.width - 2, b.y - 2, b.y + 10};
     int fx = b.x + b.captionWidth;
@@ -32,7 +30,7 @@ InputGeometry InputGeometryOf(const InputBoxRec& b) {
 }
 
 int16_t InputEndOfTextX(const InputBoxRec& b) {
-    return static_cast<int16_t>(b.x + (b.style == 1 ? 0 : b.captionWidth) + TextWidth(b.text) + 4);
+    return static_cast<int16_t>(b.x + (b.style == kCaptionAbove ? 0 : b.captionWidth) + TextWidth(b.text) + 4);
 }
 
 void DrawInputBoxFace(int16_t box) {
@@ -51,7 +49,7 @@ int16_t NextEventCode() {
     return Events.nextAutoCode;
 }
 
-int16_t AddInputBox(int16_t window, int16_t style, int16_t kind, int16_t x, int16_t y, int16_t width,
+int16_t AddInputBox(int16_t window, CaptionStyle style, InputKind kind, int16_t x, int16_t y, int16_t width,
                     int16_t height, std::string_view caption, std::string_view text, int16_t minimum,
                     int16_t maximum, int16_t step, uint8_t focus, int16_t eventCode) {
     int16_t index = RegisterEntry(InputBoxTable);
@@ -76,12 +74,12 @@ int16_t AddInputBox(int16_t window, int16_t style, int16_t kind, int16_t x, int1
     b.upButton = b.downButton = -1;
     DrawInputBoxFace(index);
 
-    if (kind == 2 || kind == 3) {
+    if (HasSpinButtons(kind)) {
         InputGeometry g = InputGeometryOf(b);
         b.upButton = AddSpinButton(b, index, g.spinX, g.upY, kUpArrow, SpinDown);
         b.downButton = AddSpinButton(b, index, g.spinX, g.downY, kDownArrow, SpinUp);
     }
-    if (focus != 0 && kind <= 2) {
+    if (focus != 0 && TakesFocus(kind)) {
         Events.editing = true;
         Events.editedBox = index;
         MoveCaret(InputEndOfTextX(b), InputGeometryOf(b).textY);

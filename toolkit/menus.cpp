@@ -2,8 +2,7 @@
 // closing. The screen under an open menu is kept in the menu buffer, the
 // header's face in the strip buffer.
 #include "../device/device.h"
-#include "drawing.h"
-#include "toolkit.h"
+#include "internal.h"
 
 namespace {
 

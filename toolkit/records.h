@@ -45,15 +45,20 @@ struct ToolkitColoursRec {
 extern ToolkitColoursRec ToolkitColours;
 
 // ---- Records ----------------------------------------------------------------
-constexpr int16_t kWindowMain = 1;
-constexpr int16_t kWindowDialog = 2;
-constexpr int16_t kWindowCentredDialog = 3;
-constexpr int16_t kWindowMainWithButton = 4;  // a title-bar button that reports a code
+// Each field that holds a kind or a style has its own type, named values
+// brought into scope with using enum.
+enum class WindowKind : int16_t {
+    kWindowMain = 1,
+    kWindowDialog = 2,
+    kWindowCentredDialog = 3,
+    kWindowMainWithButton = 4,  // a title-bar button that reports a code
+};
+using enum WindowKind;
 
 struct WindowRec {
     int16_t x, y, width, height;
     PString<255> caption;
-    int16_t kind;  // kWindow...
+    WindowKind kind;
     uint8_t active;
 };
 
@@ -79,8 +84,11 @@ struct MenuItemRec {
     int16_t eventCode;
 };
 
-constexpr int16_t kButtonDefault = 1;  // with the extra outline
-constexpr int16_t kButtonPlain = 2;
+enum class ButtonStyle : int16_t {
+    kButtonDefault = 1,  // with the extra outline
+    kButtonPlain = 2,
+};
+using enum ButtonStyle;
 
 struct PushButtonRec {
     int16_t x, y, width, height;
@@ -88,7 +96,7 @@ struct PushButtonRec {
     int16_t window;
     uint8_t enabled;
     int16_t eventCode;
-    int16_t style;  // kButton...
+    ButtonStyle style;
 };
 
 struct CheckGroupRec {
@@ -106,12 +114,19 @@ struct CheckBoxRec {
     int16_t eventCode;
 };
 
-constexpr int16_t kCaptionAbove = 1;
-constexpr int16_t kCaptionLeft = 2;
-constexpr int16_t kInputText = 1;
-constexpr int16_t kInputTextSpin = 2;  // a number with two spin buttons
-constexpr int16_t kInputSpin = 3;
-constexpr int16_t kInputDisplay = 4;  // shows text, never takes the focus
+enum class CaptionStyle : int16_t {
+    kCaptionAbove = 1,
+    kCaptionLeft = 2,
+};
+using enum CaptionStyle;
+
+enum class InputKind : int16_t {
+    kInputText = 1,
+    kInputTextSpin = 2,  // a number with two spin buttons
+    kInputSpin = 3,
+    kInputDisplay = 4,  // shows text, never takes the focus
+};
+using enum InputKind;
 
 struct InputBoxRec {
     int16_t x, y, width, height;
@@ -119,16 +134,19 @@ struct InputBoxRec {
     int16_t captionWidth;
     PString<90> text;
     int16_t window;
-    int16_t style;  // kCaptionAbove or kCaptionLeft
+    CaptionStyle style;
     uint8_t enabled;
-    int16_t kind;   // kInput...
+    InputKind kind;
     int16_t maximum, minimum, step;
     int16_t eventCode;
     int16_t upButton, downButton;
 };
 
-constexpr int16_t kClickArea = 1;
-constexpr int16_t kClickGrid = 2;  // ruled into square cells
+enum class ClickStyle : int16_t {
+    kClickArea = 1,
+    kClickGrid = 2,  // ruled into square cells
+};
+using enum ClickStyle;
 
 struct ClickBoxRec {
     int16_t x, y, width, height;
@@ -136,7 +154,7 @@ struct ClickBoxRec {
     int16_t clickX, clickY;
     int16_t leftCode, rightCode;
     uint8_t enabled;
-    int16_t style;  // kClickArea or kClickGrid
+    ClickStyle style;
     int16_t cellSize, columns, rows;
 };
 
@@ -186,15 +204,6 @@ void ForEachTable(F&& f) {
     f(ListBoxTable);
     f(ScrollBarTable);
     f(ClickBoxTable);
-}
-
-// The registration rule: a full table ends the program with its message;
-// otherwise the next entry is taken and its index returned.
-[[noreturn]] void InternalError(int n);
-template <typename Table>
-int16_t RegisterEntry(Table& table) {
-    if (table.lastIndex >= Table::kEntries - 1) InternalError(Table::kFullMessage);
-    return ++table.lastIndex;
 }
 
 // ---- Toolkit state ----------------------------------------------------------

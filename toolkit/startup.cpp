@@ -9,7 +9,7 @@
 #include "../device/device.h"
 #include "../device/runtime.h"
 #include "../xms/xms.h"
-#include "toolkit.h"
+#include "internal.h"
 
 ToolkitColoursRec ToolkitColours;
 ToolkitStateRec Toolkit;
@@ -64,8 +64,6 @@ void SetColours() {
 }
 
 }  // namespace
-
-void ResetEventState();  // events.cpp
 
 void ToolkitStart(int16_t mode, const uint8_t* glyphSet, const uint8_t*, std::string_view driverName) {
     // Ctrl-Break needs no setting up here, and the graphics layer needs no

@@ -42,12 +42,12 @@ void CaretOff();
 void MoveCaret(int16_t x, int16_t y);
 
 // ---- Windows and dialog boxes -----------------------------------------------
-int16_t OpenWindow(int16_t kind, int16_t x, int16_t y, int16_t width, int16_t height,
+int16_t OpenWindow(WindowKind kind, int16_t x, int16_t y, int16_t width, int16_t height,
                    std::string_view caption, int16_t titleCode);
 void CloseDialog();
 
 // ---- Controls ---------------------------------------------------------------
-int16_t AddPushButton(int16_t window, int16_t style, int16_t x, int16_t y, int16_t width,
+int16_t AddPushButton(int16_t window, ButtonStyle style, int16_t x, int16_t y, int16_t width,
                       int16_t height, std::string_view caption, int16_t eventCode);
 int16_t AddCheckGroup(int16_t window, int16_t x, int16_t y, int16_t width, int16_t height,
                       std::string_view caption, int16_t ignored);
@@ -56,7 +56,7 @@ int16_t AddCheckBox(int16_t window, int16_t group, int16_t x, int16_t y, uint8_t
 void DrawGroupFrame(int16_t window, int16_t x, int16_t y, int16_t width, int16_t height,
                     std::string_view caption);
 
-int16_t AddInputBox(int16_t window, int16_t style, int16_t kind, int16_t x, int16_t y,
+int16_t AddInputBox(int16_t window, CaptionStyle style, InputKind kind, int16_t x, int16_t y,
                     int16_t width, int16_t height, std::string_view caption,
                     std::string_view text, int16_t minimum, int16_t maximum, int16_t step,
                     uint8_t focus, int16_t eventCode);
@@ -70,13 +70,16 @@ void FocusInputBox(int16_t box);
 // decimal digits or "$" and hexadecimal digits, nothing after.
 bool ParseInteger(std::string_view text, int32_t& value);
 
-constexpr int16_t kKindPushButton = 1;
-constexpr int16_t kKindCheckBox = 3;
-constexpr int16_t kKindInputBox = 5;
-void DisableControl(int16_t kind, int16_t index);
-void EnableControl(int16_t kind, int16_t index);
+enum class ControlKind : int16_t {
+    kKindPushButton = 1,
+    kKindCheckBox = 3,
+    kKindInputBox = 5,
+};
+using enum ControlKind;
+void DisableControl(ControlKind kind, int16_t index);
+void EnableControl(ControlKind kind, int16_t index);
 
-int16_t AddClickBox(int16_t window, int16_t style, int16_t dx, int16_t dy, int16_t width,
+int16_t AddClickBox(int16_t window, ClickStyle style, int16_t dx, int16_t dy, int16_t width,
                     int16_t height, int16_t columns, int16_t rows, int16_t cellSize,
                     int16_t leftCode, int16_t rightCode);
 

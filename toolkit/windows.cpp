@@ -4,16 +4,13 @@
 #include "../device/device.h"
 #include "../device/runtime.h"
 #include "../xms/xms.h"
-#include "drawing.h"
-#include "toolkit.h"
+#include "internal.h"
 
 namespace {
 
 constexpr int kStrips = 6;
 constexpr int kStripRows = 80;
 constexpr char kDocumentIcon[] = "\x17";  // glyph 23
-
-bool IsMainKind(int16_t kind) { return kind == 1 || kind == 4; }
 
 [[noreturn]] void StopWith(std::string_view message) {
     ToolkitStop();
@@ -29,7 +26,7 @@ void DrawFramedWindow(const WindowRec& w) {
     DrawText(w.x + 15, w.y + 3, w.caption, ToolkitColours.white);
 }
 
-void Store(WindowRec& w, int16_t kind, int16_t x, int16_t y, int16_t width, int16_t height,
+void Store(WindowRec& w, WindowKind kind, int16_t x, int16_t y, int16_t width, int16_t height,
            std::string_view caption) {
     w.x = x;
     w.y = y;
@@ -42,25 +39,25 @@ void Store(WindowRec& w, int16_t kind, int16_t x, int16_t y, int16_t width, int1
 
 }  // namespace
 
-int16_t OpenWindow(int16_t kind, int16_t x, int16_t y, int16_t width, int16_t height, std::string_view caption,
+int16_t OpenWindow(WindowKind kind, int16_t x, int16_t y, int16_t width, int16_t height, std::string_view caption,
                    int16_t titleCode) {
     int16_t index = RegisterEntry(WindowTable);
     WindowRec& w = WindowTable[index];
-    bool main = IsMainKind(kind);
+    bool main = IsMainWindow(kind);
     if (main ? width > Toolkit.maxX : width > 639 || height > 479) InternalError(1);
 
     if (main) {
-        w.kind = 0;
+        w.kind = WindowKind{};  // not a main window while the others are checked
         for (int i = 0; i <= index; ++i)
-            if (IsMainKind(WindowTable[i].kind)) StopWith("Error: You can't have more that one main window");
+            if (IsMainWindow(WindowTable[i].kind)) StopWith("Error: You can't have more that one main window");
         HidePointer();
         Store(w, kind, x, y, width, height, caption);
         Events.currentWindow = index;
-        if (kind == 1) {
+        if (kind == kWindowMain) {
             DrawFramedWindow(w);
         } else {
             FillArea(x, y, x + width - 1, y + height - 1, ToolkitColours.lightGrey);
-            AddPushButton(index, 2, 3, 3, 19, 19, kDocumentIcon, titleCode);
+            AddPushButton(index, kButtonPlain, 3, 3, 19, 19, kDocumentIcon, titleCode);
             // The button shows the pointer again (hiding does not nest); the
             // frame drawn next would otherwise go over the sprite.
             HidePointer();
@@ -78,11 +75,11 @@ int16_t OpenWindow(int16_t kind, int16_t x, int16_t y, int16_t width, int16_t he
     ForEachTable([](auto& table) { table.savedLastIndex = table.lastIndex; });
     WindowTable.savedLastIndex = static_cast<int16_t>(index - 1);
     w.kind = kind;
-    if (!IsMainKind(WindowTable[Events.currentWindow].kind))
+    if (!IsMainWindow(WindowTable[Events.currentWindow].kind))
         StopWith("Error: You can't have more that one dialog box");
 
     HidePointer();
-    if (kind == 3) {
+    if (kind == kWindowCentredDialog) {
         x = static_cast<int16_t>((Toolkit.maxX - width) / 2);
         y = static_cast<int16_t>((Toolkit.maxY - height) / 2);
     }
@@ -101,10 +98,10 @@ int16_t OpenWindow(int16_t kind, int16_t x, int16_t y, int16_t width, int16_t he
 }
 
 void CloseDialog() {
-    if (IsMainKind(WindowTable[Events.currentWindow].kind)) return;
+    if (IsMainWindow(WindowTable[Events.currentWindow].kind)) return;
     const WindowRec d = WindowTable[Events.currentWindow];
     for (int i = 0; i <= WindowTable.lastIndex; ++i)
-        if (IsMainKind(WindowTable[i].kind)) Events.currentWindow = static_cast<int16_t>(i);
+        if (IsMainWindow(WindowTable[i].kind)) Events.currentWindow = static_cast<int16_t>(i);
 
     HidePointer();
     for (int n = 0; n < kStrips; ++n) {

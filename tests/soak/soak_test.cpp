@@ -91,19 +91,21 @@ struct DialogWatchRec {
     long opened = 0, closed = 0, screensNotGivenBack = 0;
 } dialogs;
 
-bool IsDialogKind(int16_t kind) { return kind == kWindowDialog || kind == kWindowCentredDialog; }
+bool IsDialogKind(WindowKind kind) { return kind == kWindowDialog || kind == kWindowCentredDialog; }
 
 }  // namespace
 
 extern "C" {
-int16_t __real__Z10OpenWindowsssssSt17basic_string_viewIcSt11char_traitsIcEEs(int16_t, int16_t, int16_t, int16_t,
-                                                                               int16_t, std::string_view, int16_t);
+int16_t __real__Z10OpenWindow10WindowKindssssSt17basic_string_viewIcSt11char_traitsIcEEs(WindowKind, int16_t, int16_t,
+                                                                                          int16_t, int16_t,
+                                                                                          std::string_view, int16_t);
 void __real__Z11CloseDialogv();
 
-int16_t __wrap__Z10OpenWindowsssssSt17basic_string_viewIcSt11char_traitsIcEEs(int16_t kind, int16_t x, int16_t y,
-                                                                               int16_t width, int16_t height,
-                                                                               std::string_view caption,
-                                                                               int16_t code) {
+int16_t __wrap__Z10OpenWindow10WindowKindssssSt17basic_string_viewIcSt11char_traitsIcEEs(WindowKind kind, int16_t x,
+                                                                                          int16_t y, int16_t width,
+                                                                                          int16_t height,
+                                                                                          std::string_view caption,
+                                                                                          int16_t code) {
     if (IsDialogKind(kind)) {
         Unwatched off;
         dialogs.beforeOpen = ScreenBeneathPointer();
@@ -111,8 +113,8 @@ int16_t __wrap__Z10OpenWindowsssssSt17basic_string_viewIcSt11char_traitsIcEEs(in
         for (int i = 0; i < dialogs.boxesAtOpen; ++i) dialogs.textsAtOpen[i] = InputBoxTable[i].text;
         ++dialogs.opened;
     }
-    return __real__Z10OpenWindowsssssSt17basic_string_viewIcSt11char_traitsIcEEs(kind, x, y, width, height, caption,
-                                                                                 code);
+    return __real__Z10OpenWindow10WindowKindssssSt17basic_string_viewIcSt11char_traitsIcEEs(kind, x, y, width, height,
+                                                                                             caption, code);
 }
 
 void __wrap__Z11CloseDialogv() {

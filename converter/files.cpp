@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "names.h"
 #include "runstop.h"
 
 namespace {
@@ -76,7 +75,8 @@ void CreateOutput(OutputFileRec& output, const std::string& targetName) {
     output.fd = output.safe.fd;
     // A missing directory is "path not found", not "file not found"; a file
     // that may not be written, or is not a file, is "access denied".
-    if (!result.ok()) RuntimeErrorStop(result.error == ENOENT ? 3 : DosErrorFromErrno(result.error), kPlaceCreateOutput);
+    if (!result.ok())
+        RuntimeErrorStop(result.error == ENOENT ? 3 : DosErrorFromErrno(result.error), kPlaceCreateOutput);
 }
 
 void WriteOutputLine(OutputFileRec& output, std::string_view line) {

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-constexpr int kPaletteBytes = 768;  // the colour table before the pixels, never read
+#include "../tilefile/tile_format.h"  // kPaletteBytes: the colour table before the pixels, never read
+
 constexpr int kBlockSide = 8;
 constexpr int kBlockBytes = 64;
 constexpr int kRowBytesPerBlock = 16;

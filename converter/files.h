@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "../tilefile/safe_output.h"
+
 // Opens the named file read-only and closes it again: true when that worked,
 // the name is not empty and it does not name a directory.
 bool FilePresent(const std::string& name);
@@ -29,24 +31,16 @@ void CloseInput(InputFileRec& input);
 // Closes the input if it is open; never stops.
 void ReleaseInput(InputFileRec& input);
 
-// The output is written to a temporary file beside the target and put in
-// its place by CloseOutput, so that a stop never leaves half a file and an
-// existing target stays as it was until the new one is complete. Lines are
-// gathered and written in large pieces.
-//
-// An existing target must be a regular file with write permission, and it
-// is written through a symbolic link: the file the link names is replaced.
-// The new file keeps the old one's owner, group and bits; where the system
-// will not give them to it, or other names share the old file, the old file
-// is rewritten in place from the complete temporary copy instead, and a
-// failure there puts its old bytes back.
+// The output goes through the safe output of tilefile/ (safe_output.h): a
+// temporary file beside the target, put in its place by CloseOutput, so that
+// a stop never leaves half a file and an existing target stays as it was
+// until the new one is complete. Lines are gathered and written in large
+// pieces.
 constexpr size_t kOutputBufferBytes = 65536;
 
 struct OutputFileRec {
-    int fd = -1;  // the temporary file
-    std::string targetName;  // the file to replace, links followed
-    std::string tempName;    // "" once removed or renamed
-    bool inPlace = false;
+    int fd = -1;  // the temporary file, -1 when none is open
+    SafeOutputRec safe;
     size_t used = 0;
     char buffer[kOutputBufferBytes];
 };

@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// Thrown by every fatal end and caught in main, which shows the final
-// screen, writes the line and returns the status.
-struct ProgramEnd {
-    std::string line;  // without its line end
-    int status;
-};
+// Every fatal end is thrown as ProgramEnd and caught in main, which shows the
+// final screen, writes the line and returns the status.
+#include "../tilefile/program_end.h"
 
 // Fixed place codes of the failure sites (segment in the high 16 bits),
 // shown as SSSS:OOOO in the report.

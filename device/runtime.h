@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// Every fatal end of the program is thrown as this and caught in main, which
-// leaves graphics mode, writes the line (if any) and returns the status.
-struct ProgramEnd {
-    std::string line;  // without its line end; empty when nothing is written
-    int status;
-};
+// Every fatal end of the program is thrown as ProgramEnd and caught in main,
+// which leaves graphics mode, writes the line (if any) and returns the status.
+#include "../tilefile/program_end.h"
 
 [[noreturn]] void EndProgram(std::string line, int status);
 

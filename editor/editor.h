@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tilefile/tile_format.h"
 #include "../toolkit/records.h"
 
 struct TileGeometry {
@@ -13,11 +14,11 @@ struct TileGeometry {
 };
 
 // Indexed by geometryMode - 1; every geometry holds 16384 pixel bytes.
-constexpr TileGeometry kGeometryModes[3] = {
-    {8, 8, 36, 256},
-    {32, 32, 9, 16},
-    {8, 16, 18, 128},
-};
+constexpr TileGeometry EditorGeometry(int mode, int16_t cellSize) {
+    const TileGeometryRec& t = kTileGeometryTable[mode - 1];
+    return {t.width, t.height, cellSize, t.count};
+}
+constexpr TileGeometry kGeometryModes[3] = {EditorGeometry(1, 36), EditorGeometry(2, 9), EditorGeometry(3, 18)};
 
 struct EditorStateRec {
     int16_t geometryMode;

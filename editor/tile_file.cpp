@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "../device/device.h"
+#include "../tilefile/safe_output.h"
 #include "../toolkit/toolkit.h"
 #include "editor.h"
 #include "tile_file.h"
@@ -38,42 +37,17 @@ void Reorder(bool toDisk) {
     for (int n = 0; n < 16; ++n) {
         uint8_t* tile = TileBank + 1024 * n;
         std::memcpy(scratchTile, tile, 1024);
-        for (int s = 0; s < 16; ++s) {
-            for (int k = 0; k < 8; ++k) {
-                int memory = 256 * (s / 4) + 32 * k + 8 * (s % 4);
-                int disk = 64 * s + 8 * k;
-                std::memcpy(tile + (toDisk ? disk : memory), scratchTile + (toDisk ? memory : disk), 8);
-            }
+        for (int disk = 0; disk < 1024; disk += 8) {
+            int memory = BlockOrderToRowOrder(disk);
+            std::memcpy(tile + (toDisk ? disk : memory), scratchTile + (toDisk ? memory : disk), 8);
         }
     }
 }
 
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-constexpr size_t kSavedBytes = kPaletteBytes + kTilePixelBytes;
-
-// The old bytes that a save in place writes over, put back when it fails.
-uint8_t overwritten[kSavedBytes];
-
-// Whole reads and writes at a file offset, whatever the system hands back
-// at a time.
+// A whole read at a file offset, whatever the system hands back at a time.
 bool ReadAllAt(int fd, uint8_t* buffer, size_t length, off_t offset = 0) {
     for (size_t done = 0; done < length;) {
         ssize_t n = pread(fd, buffer + done, length - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAllAt(int fd, const uint8_t* buffer, size_t length, off_t offset = 0) {
-    for (size_t done = 0; done < length;) {
-        ssize_t n = pwrite(fd, buffer + done, length - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -92,59 +66,6 @@ size_t BuildFileImage() {
     std::memcpy(staging + kPaletteBytes, TileBank, pixels);
     if (EditorState.geometryMode == 2) FromDiskOrder();
     return kPaletteBytes + pixels;
-}
-
-// Gives the open temporary the owner, group and permission bits of the old
-// file; false when the system refuses any of them.
-bool TakeOwnerAndMode(int fd, const struct stat& old) {
-    struct stat now{};
-    if (fstat(fd, &now) != 0) return false;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    // After the owner, which clears the set-id bits.
-    if (fchmod(fd, old.st_mode & 07777) != 0 || fstat(fd, &now) != 0) return false;
-    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
-}
-
-// Writes the file image over the old file's bytes, keeping the file itself
-// with its owner, bits and every name it has. The space is claimed first,
-// and a write that fails after that puts the old bytes back. Returns 0 or
-// the error.
-int WriteInPlace(const std::string& target, size_t length) {
-    int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st{};
-    errno = 0;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int error = errno ? errno : EINVAL;
-        close(fd);
-        return error;
-    }
-    size_t oldLength = static_cast<size_t>(st.st_size);
-    size_t kept = oldLength < length ? oldLength : length;
-    int error = 0;
-    if (!ReadAllAt(fd, overwritten, kept)) error = errno ? errno : EIO;
-    if (error == 0 && oldLength < length && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0 &&
-        errno != EOPNOTSUPP)
-        error = errno;
-    if (error == 0) {
-        errno = 0;
-        bool ok = WriteAllAt(fd, staging, length) &&
-                  (oldLength <= length || ftruncate(fd, static_cast<off_t>(length)) == 0) && fsync(fd) == 0;
-        if (!ok) {
-            error = errno ? errno : EIO;
-            // Nothing more can be done when putting them back fails too.
-            if (WriteAllAt(fd, overwritten, kept) && ftruncate(fd, static_cast<off_t>(oldLength)) == 0) fsync(fd);
-        }
-    }
-    if (close(fd) != 0 && error == 0) error = errno;
-    return error;
-}
-
-mode_t CreationMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -195,40 +116,8 @@ bool SaveTileFile(std::string_view name) {
     std::string target(name);
     if (target.empty()) return FailSave(name, ENOENT);
     size_t length = BuildFileImage();
-
-    // Write beside the real file (through a symbolic link, if any) and
-    // rename over it, so that a failed save leaves the old file whole.
-    struct stat st{};
-    bool exists = stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) return FailSave(name, EISDIR);
-        if (!S_ISREG(st.st_mode)) return Fail("Cannot save \"" + target + "\": Not a regular file");
-        // A file that may not be written is refused, as DOS refused it.
-        if (access(target.c_str(), W_OK) != 0) return FailSave(name, errno);
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return FailSave(name, EACCES);
-        char resolved[PATH_MAX];
-        if (realpath(target.c_str(), resolved)) target = resolved;
-    }
-    std::string temporary = DirectoryOf(target) + "/.tessary-save-XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return FailSave(name, errno);
-
-    errno = 0;
-    int error = WriteAllAt(fd, staging, length) ? 0 : errno ? errno : EIO;
-    // The new file takes the old one's owner, group and bits. Where the
-    // system will not give them (another user's file, a group we are not
-    // in), or where other names share the old file, the old file is
-    // rewritten in place instead.
-    bool replace = !exists || (st.st_nlink == 1 && TakeOwnerAndMode(fd, st));
-    if (error == 0 && !exists && fchmod(fd, CreationMode()) != 0) error = errno;
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && replace && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    // Until the old file holds all of the new bytes, the temporary keeps a
-    // complete copy of them.
-    if (error == 0 && !replace) error = WriteInPlace(target, length);
-    if (error != 0 || !replace) unlink(temporary.c_str());
-    if (error != 0) return FailSave(name, error);
+    OutputResult result = WriteFileSafely(target.c_str(), staging, length);
+    if (!result.ok()) return Fail("Cannot save \"" + target + "\": " + result.reason);
     EditorState.modified = false;
     EditorState.fileName = name;
     return true;

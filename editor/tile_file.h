@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-constexpr uint32_t kPaletteBytes = 768;
+#include "../tilefile/tile_format.h"
 
 // False, with nothing changed, when neither the name nor the name with its
 // extension replaced by ".til" names a file that can be read in full.

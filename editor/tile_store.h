@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "../tilefile/tile_format.h"
+
 constexpr uint32_t kTileBankSize = 64513;
 constexpr uint32_t kTileBufferSize = 4096;
-constexpr uint32_t kTilePixelBytes = 16384;  // the tiles of every geometry
 
 extern uint8_t* TileBank;      // kTileBankSize bytes from the heap
 extern uint8_t* previewImage;  // a ScreenImage of the 2x preview (at most 64 x 64)

@@ -3,11 +3,16 @@
 // 8x8 blocks, left to right and then top to bottom.
 #include "tilpng.h"
 
-const TileShape kTileShapes[3] = {
-    {8, 8, 256, 16, false},
-    {32, 32, 16, 4, true},
-    {8, 16, 128, 16, false},
-};
+namespace {
+
+constexpr TileShape Shape(int mode, int perRow) {
+    const TileGeometryRec& g = kTileGeometryTable[mode - 1];
+    return {g.width, g.height, g.count, perRow, g.width == 32};
+}
+
+}  // namespace
+
+const TileShape kTileShapes[3] = {Shape(1, 16), Shape(2, 4), Shape(3, 16)};
 
 int PictureWidth(const TileShape& shape) { return shape.perRow * shape.width; }
 int PictureHeight(const TileShape& shape) { return shape.count / shape.perRow * shape.height; }
@@ -18,9 +23,9 @@ void PicturePosition(const TileShape& shape, size_t offset, int& x, int& y) {
     int within = static_cast<int>(offset) % tileBytes;
     int column = within % shape.width, row = within / shape.width;
     if (shape.sixteenBlocks) {
-        int block = within / 64;
-        column = 8 * (block % 4) + within % 8;
-        row = 8 * (block / 4) + within % 64 / 8;
+        int rowOrder = BlockOrderToRowOrder(within);
+        column = rowOrder % shape.width;
+        row = rowOrder / shape.width;
     }
     x = tile % shape.perRow * shape.width + column;
     y = tile / shape.perRow * shape.height + row;

@@ -24,6 +24,26 @@ void OnPngError(png_structp png, png_const_charp message) {
 // looked for after reading, with the pixel that has it.
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// What reading a PNG may cost, whatever the file claims: no chunk is held
+// in more than this, and no more of the file is read than this (a PNG of
+// tiles is some 20 KB). Ancillary chunks are skipped unread, and nothing
+// after the image rows is read.
+constexpr size_t kMostChunkBytes = 1 << 20;
+constexpr size_t kMostPngBytes = 16 << 20;
+constexpr uint32_t kMostPngSide = 16384;
+
+struct PngSourceRec {
+    std::FILE* file;
+    size_t left;  // of kMostPngBytes
+};
+
+void ReadPngBytes(png_structp png, png_bytep bytes, size_t count) {
+    auto* source = static_cast<PngSourceRec*>(png_get_io_ptr(png));
+    if (count > source->left) png_error(png, "longer than 16 MiB");
+    source->left -= count;
+    if (std::fread(bytes, 1, count, source->file) != count) png_error(png, "Read Error");
+}
+
 struct PngHeaderRec {
     uint32_t width = 0, height = 0;
     int colourType = -1;
@@ -32,7 +52,7 @@ struct PngHeaderRec {
 enum class PngRead { complete, damaged, headerOnly };
 
 // Reads the header, and the whole image when it is indexed and of the given
-// size.
+// size; the file's signature has been read.
 PngRead ReadPng(std::FILE* file, uint32_t width, uint32_t height, PngHeaderRec& header, IndexedPicture& picture,
                 std::vector<png_bytep>& rows, PngProblemRec& problem) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &problem, OnPngError, OnPngWarning);
@@ -47,7 +67,13 @@ PngRead ReadPng(std::FILE* file, uint32_t width, uint32_t height, PngHeaderRec& 
         return PngRead::damaged;
     }
     png_set_benign_errors(png, 1);
-    png_init_io(png, file);
+    PngSourceRec source{file, kMostPngBytes - 8};
+    png_set_read_fn(png, &source, ReadPngBytes);
+    png_set_sig_bytes(png, 8);
+    png_set_chunk_malloc_max(png, kMostChunkBytes);
+    png_set_chunk_cache_max(png, 16);
+    png_set_user_limits(png, kMostPngSide, kMostPngSide);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     header.width = png_get_image_width(png, info);
     header.height = png_get_image_height(png, info);
@@ -74,7 +100,6 @@ PngRead ReadPng(std::FILE* file, uint32_t width, uint32_t height, PngHeaderRec& 
     rows.resize(height);
     for (uint32_t y = 0; y < height; ++y) rows[y] = picture.pixels.data() + static_cast<size_t>(y) * width;
     png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return PngRead::complete;
 }
@@ -127,7 +152,6 @@ IndexedPicture ReadIndexedPng(const std::string& name, int width, int height) {
         std::fclose(file);
         Fail("tilpng: " + name + ": not a PNG file");
     }
-    std::rewind(file);
     PngRead result = ReadPng(file, static_cast<uint32_t>(width), static_cast<uint32_t>(height), header, picture, rows,
                              problem);
     std::fclose(file);

@@ -2,6 +2,7 @@
 #include "tilpng.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "../data/data.h"
@@ -20,18 +21,18 @@ bool EndsWithPng(const std::string& name) {
 }
 
 void TileFileToPng(const std::string& input, const std::string& output, const TileShape& shape) {
-    std::vector<uint8_t> bytes = ReadFileStart(input, kPaletteBytes + kPixelBytes);
+    std::vector<uint8_t> bytes = ReadFileStart(input, kPaletteBytes + kTilePixelBytes);
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
         Fail("tilpng: " + input + ": a PNG file, not a tile file");
     if (bytes.size() < kPaletteBytes) Fail("tilpng: " + input + ": not a tile file (shorter than 768 bytes)");
-    bytes.resize(kPaletteBytes + kPixelBytes, 0);  // missing tiles are empty, as in the editor
+    bytes.resize(kPaletteBytes + kTilePixelBytes, 0);  // missing tiles are empty, as in the editor
 
     IndexedPicture picture;
     picture.width = PictureWidth(shape);
     picture.height = PictureHeight(shape);
     for (size_t i = 0; i < kPaletteBytes; ++i) picture.palette.push_back(Expand(bytes[i]));
-    picture.pixels.resize(kPixelBytes);
-    for (size_t i = 0; i < kPixelBytes; ++i) {
+    picture.pixels.resize(kTilePixelBytes);
+    for (size_t i = 0; i < kTilePixelBytes; ++i) {
         int x, y;
         PicturePosition(shape, i, x, y);
         picture.pixels[static_cast<size_t>(y * picture.width + x)] = bytes[kPaletteBytes + i];
@@ -39,10 +40,8 @@ void TileFileToPng(const std::string& input, const std::string& output, const Ti
 
     OutputFileRec out;
     CreateOutput(out, output);
-    if (!WriteIndexedPng(out.file, picture)) {
-        AbandonOutput(out);
-        Fail("tilpng: cannot write " + output);
-    }
+    errno = 0;
+    if (!WriteIndexedPng(out.file, picture)) FailOutput(out);
     CommitOutput(out);
 }
 
@@ -50,8 +49,8 @@ void PngToTileFile(const std::string& input, const std::string& output, const Ti
     IndexedPicture picture = ReadIndexedPng(input, PictureWidth(shape), PictureHeight(shape));
     std::vector<uint8_t> bytes(kDefaultColourTable, kDefaultColourTable + kPaletteBytes);
     for (size_t i = 0; i < picture.palette.size(); ++i) bytes[i] = picture.palette[i] >> 2;
-    bytes.resize(kPaletteBytes + kPixelBytes);
-    for (size_t i = 0; i < kPixelBytes; ++i) {
+    bytes.resize(kPaletteBytes + kTilePixelBytes);
+    for (size_t i = 0; i < kTilePixelBytes; ++i) {
         int x, y;
         PicturePosition(shape, i, x, y);
         bytes[kPaletteBytes + i] = picture.pixels[static_cast<size_t>(y * picture.width + x)];
@@ -59,10 +58,8 @@ void PngToTileFile(const std::string& input, const std::string& output, const Ti
 
     OutputFileRec out;
     CreateOutput(out, output);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
-        AbandonOutput(out);
-        Fail("tilpng: cannot write " + output);
-    }
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) FailOutput(out);
     CommitOutput(out);
 }
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-// Thrown by every failure and caught in main, which writes the line to
-// standard error and returns the status. No output file is left behind.
-struct ProgramEnd {
-    std::string line;
-    int status;
-};
+#include "../tilefile/program_end.h"
+#include "../tilefile/safe_output.h"
+#include "../tilefile/tile_format.h"
+
+// Every failure is thrown as ProgramEnd with status 1 and caught in main,
+// which writes the line to standard error and returns the status. No output
+// file is left behind.
 [[noreturn]] void Fail(const std::string& line);
 
 // The command line, one field per argument.
@@ -31,9 +32,6 @@ void Tilpng(const TilpngOptions& options);
 int AnswerInfoSwitch(const char* first);
 
 // ---- Tile file and picture layout ------------------------------------------
-constexpr size_t kPaletteBytes = 768;  // 256 entries of red, green, blue, 6 bits each
-constexpr size_t kPixelBytes = 16384;  // the tiles of every geometry
-
 struct TileShape {
     int width, height, count;
     int perRow;            // tiles side by side in the picture
@@ -63,14 +61,18 @@ bool WriteIndexedPng(std::FILE* file, const IndexedPicture& picture);
 // At most limit bytes of the named file.
 std::vector<uint8_t> ReadFileStart(const std::string& name, size_t limit);
 
-// Output goes to a temporary file beside the target, renamed into place
-// when complete, so that a failure leaves neither half a file nor a changed
-// old one.
+// Output goes through the safe output of tilefile/ (safe_output.h): a
+// temporary file beside the target, put in its place when complete, so that
+// a failure leaves neither half a file nor a changed old one. The stream
+// writes to the temporary file.
 struct OutputFileRec {
     std::FILE* file = nullptr;
     std::string target;
-    std::string temporary;
+    SafeOutputRec safe;
 };
 void CreateOutput(OutputFileRec& output, const std::string& target);
 void CommitOutput(OutputFileRec& output);
 void AbandonOutput(OutputFileRec& output);  // never fails
+// After a write to the stream failed: abandons the output and fails with
+// the system's reason.
+[[noreturn]] void FailOutput(OutputFileRec& output);

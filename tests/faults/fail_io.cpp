@@ -12,6 +12,11 @@
 //              does) once N bytes have been written
 //   rename:N   rename() fails, and renames nothing, once N bytes have
 //              been written
+//   stall:N    fsync() and fdatasync(), once N bytes have been written,
+//              create the file FAIL_IO_MARK (when set) and then wait
+//              FAIL_IO_STALL_MS milliseconds (30 seconds when not set), or
+//              until a signal comes, before they work: a test sends its
+//              signal once the mark is there
 // N is 0 when left out. TIMES, when given, is how many calls fail; the calls
 // after them work again (a fault that passes, to test what a program does
 // after a failure). Only regular files count and fail, so a program's
@@ -26,6 +31,7 @@
 // the library into itself can arm it with setenv() for one call and disarm it
 // with unsetenv(). Not for threads.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,10 +39,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
-enum Op { kNone, kWrite, kFsync, kClose, kRename };
+enum Op { kNone, kWrite, kFsync, kClose, kRename, kStall };
 
 // Plain data only: the calls may come before any constructor of ours runs.
 struct FaultRec {
@@ -83,6 +90,7 @@ const FaultRec& Current() {
                        : std::strcmp(name, "fsync") == 0  ? kFsync
                        : std::strcmp(name, "close") == 0  ? kClose
                        : std::strcmp(name, "rename") == 0 ? kRename
+                       : std::strcmp(name, "stall") == 0  ? kStall
                                                           : kNone;
             fault.budget = n;
             fault.failuresLeft = times;
@@ -130,6 +138,21 @@ size_t Allowed(int fd, size_t count) {
     return count;
 }
 
+// For stall: marks that the call has begun, then waits.
+void StallIfDue(int fd) {
+    if (!Counts(fd) || Current().op != kStall || fault.written < fault.budget) return;
+    int error = errno;
+    if (const char* mark = std::getenv("FAIL_IO_MARK"); mark && *mark) {
+        int made = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (made >= 0) Real<int (*)(int)>("close")(made);
+    }
+    const char* stall = std::getenv("FAIL_IO_STALL_MS");
+    long ms = stall && *stall ? std::atol(stall) : 30000;
+    struct timespec wait = {ms / 1000, ms % 1000 * 1000000};
+    nanosleep(&wait, nullptr);  // a signal ends it early
+    errno = error;
+}
+
 }  // namespace
 
 extern "C" {
@@ -152,12 +175,14 @@ ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t at) { return pwr
 
 int fsync(int fd) {
     static auto real = Real<int (*)(int)>("fsync");
+    StallIfDue(fd);
     if (Counts(fd) && Fails(kFsync)) return -1;
     return real(fd);
 }
 
 int fdatasync(int fd) {
     static auto real = Real<int (*)(int)>("fdatasync");
+    StallIfDue(fd);
     if (Counts(fd) && Fails(kFsync)) return -1;
     return real(fd);
 }

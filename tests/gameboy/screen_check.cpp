@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "png/png_writer.h"
+
 namespace {
 
 constexpr int kWidth = 160, kHeight = 144;
@@ -57,12 +59,18 @@ std::vector<uint8_t> NumberedTiles() {
 }
 
 bool WriteRgbPng(const std::string& path, const std::vector<uint8_t>& rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    PngPictureRec picture;
+    picture.width = kWidth;
+    picture.height = kHeight;
+    picture.colours = PngColours::rgb;
+    picture.pixels = rgb.data();
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!EncodePng(picture, bytes, problem)) return false;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 int Compare(const std::string& tilePath, const std::string& shotPath, const std::string& expectedPath) {
@@ -76,7 +84,7 @@ int Compare(const std::string& tilePath, const std::string& shotPath, const std:
         for (int x = 0; x < kWidth; ++x) {
             int index = file[768 + ShownTile(x, y) * 64 + y % 8 * 8 + x % 8] & 3;  // pixdump keeps bits 0 and 1
             expected.push_back(index);
-            for (uint8_t v : kShades[index]) expectedRgb.push_back(static_cast<uint8_t>(v << 2 | v >> 4));
+            for (uint8_t v : kShades[index]) expectedRgb.push_back(ExpandIntensity(v));
         }
     if (!WriteRgbPng(expectedPath, expectedRgb)) return std::fprintf(stderr, "cannot write %s\n", expectedPath.c_str()), 2;
 

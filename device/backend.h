@@ -93,5 +93,5 @@ const std::string& HeadlessTitle();  // the last title set
 void HeadlessSetPollHook(std::function<void()> hook);
 
 std::vector<uint8_t> CaptureScreen();  // 640 x 480 indices
-// Writes the screen through the colour table as an RGB PNG.
+// Writes the screen as a PNG of its indices with the colour table as palette.
 bool WriteScreenPng(const std::string& path);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "editor_fixture.h"
+#include "png/png_writer.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void WriteTiles(const std::string& name, int16_t mode) {
 std::vector<uint8_t> ScreenRgb(const std::vector<uint8_t>& screen) {
     std::vector<uint8_t> rgb;
     for (uint8_t index : screen)
-        for (uint8_t v : gDevice.dac[index]) rgb.push_back(static_cast<uint8_t>(v << 2 | v >> 4));
+        for (uint8_t v : gDevice.dac[index]) rgb.push_back(ExpandIntensity(v));
     return rgb;
 }
 
@@ -88,15 +89,23 @@ protected:
                 << path << " is not what the editor draws now: run docs/make-screenshots.sh";
             return;
         }
-        std::vector<uint8_t> colourMap;
+        std::vector<uint8_t> palette;
         for (auto& entry : gDevice.dac)
-            for (uint8_t v : entry) colourMap.push_back(static_cast<uint8_t>(v << 2 | v >> 4));
-        image.width = kScreenWidth;
-        image.height = kScreenHeight;
-        image.format = PNG_FORMAT_RGB_COLORMAP;
-        image.colormap_entries = 256;
-        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, screen.data(), 0, colourMap.data()))
-            << path << ": " << image.message;
+            for (uint8_t v : entry) palette.push_back(ExpandIntensity(v));
+        PngPictureRec picture;
+        picture.width = kScreenWidth;
+        picture.height = kScreenHeight;
+        picture.colours = PngColours::indexed;
+        picture.pixels = screen.data();
+        picture.palette = palette.data();
+        picture.paletteEntries = 256;
+        std::vector<uint8_t> bytes;
+        std::string problem;
+        ASSERT_TRUE(EncodePng(picture, bytes, problem)) << path << ": " << problem;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        ASSERT_TRUE(out) << "cannot write " << path;
     }
 };
 

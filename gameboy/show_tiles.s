@@ -1,5 +1,6 @@
-; A tiny Game Boy ROM that shows a tile set: the first 256 8x8 blocks of a
-; tile file, converted by pixdump into tiles.asm, go to video memory, and the
+; A tiny Game Boy ROM that shows a tile set: the 8x8 blocks of a tile file
+; that pixdump converted into tiles.asm (as many as its byte count gives, at
+; most 256) go to video memory, the tiles after them stay blank, and the
 ; background map lays them out 20 to a row across the 20 x 18 tile screen
 ; (tile 0 at the top left; after tile 255 the count starts again at 0).
 ; The palette register maps colour 0 to the lightest shade, 3 to the darkest,
@@ -20,9 +21,29 @@ wait_vblank:			; the screen may only be switched off in vertical blank
 	xor a
 	ldh (0x40), a		; LCDC: display off
 
-	ld hl, #tiles + 2	; behind pixdump's byte count
+	ld hl, #0x8000		; all 256 tiles blank (colour 0) first
+	ld bc, #4096
+clear_tiles:
+	xor a
+	ld (hl+), a
+	dec bc
+	ld a, b
+	or c
+	jr nz, clear_tiles
+
+	ld hl, #tiles		; pixdump's byte count, then the bytes
+	ld a, (hl+)
+	ld c, a
+	ld a, (hl+)
+	ld b, a
+	cp #0x10		; at most the 4096 bytes of 256 tiles
+	jr c, count_ok
+	ld bc, #4096
+count_ok:
+	ld a, b
+	or c
+	jr z, tiles_done
 	ld de, #0x8000
-	ld bc, #4096		; 256 tiles of 16 bytes
 copy_tiles:
 	ld a, (hl+)
 	ld (de), a
@@ -31,6 +52,7 @@ copy_tiles:
 	ld a, b
 	or c
 	jr nz, copy_tiles
+tiles_done:
 
 	ld hl, #0x9800		; background map, 32 entries a row
 	xor a

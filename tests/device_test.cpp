@@ -161,13 +161,13 @@ TEST_F(DeviceTest, ScreenshotIsAPng) {
     ASSERT_TRUE(WriteScreenPng(path));
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    unsigned char head[8];
-    ASSERT_EQ(std::fread(head, 1, 8, f), 8u);
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
+    unsigned char head[24];
+    ASSERT_EQ(std::fread(head, 1, 24, f), 24u);
     std::fclose(f);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
-    EXPECT_GT(size, 640L * 480 * 3);  // stored, uncompressed
+    // IHDR: width and height as big-endian words at bytes 16 and 20
+    EXPECT_EQ(head[18] << 8 | head[19], kScreenWidth);
+    EXPECT_EQ(head[22] << 8 | head[23], kScreenHeight);
 }
 
 // Every pixel that differs between two screens lies in one of the areas the

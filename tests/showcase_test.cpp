@@ -2,6 +2,8 @@
 // folder for a person to look at: a main window with its menu bar and an open
 // menu, grids, spin boxes (one disabled), a display field, check boxes, arrow
 // buttons, the whole font, and a centred dialog box on top.
+#include <cstring>
+
 #include "toolkit_marks.h"
 
 namespace {
@@ -96,9 +98,10 @@ TEST_F(ToolkitTest, ShowcaseScreen) {
     ASSERT_TRUE(WriteScreenPng(path)) << path;
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    std::fseek(f, 0, SEEK_END);
-    EXPECT_GT(std::ftell(f), 640 * 480);
+    unsigned char signature[8] = {};
+    EXPECT_EQ(std::fread(signature, 1, 8, f), 8u);
     std::fclose(f);
+    EXPECT_EQ(std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8), 0);
     // The dialog box is where it should be, on top of everything.
     EXPECT_EQ(Pixel(109, 167), ToolkitColours.darkGrey);
     EXPECT_EQ(Pixel(528, 311), ToolkitColours.darkGrey);

@@ -1,11 +1,12 @@
-// Indexed PNG files through libpng. libpng reports its errors by longjmp to
-// the setjmp of ReadPng or WritePng; neither holds an object with a
-// destructor of its own, so the jump skips none.
+// Reading indexed PNG files through libpng. libpng reports its errors by
+// longjmp to the setjmp of ReadPng, which holds no object with a destructor
+// of its own, so the jump skips none.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 
+#include "png/png_writer.h"
 #include "tilpng.h"
 
 namespace {
@@ -104,29 +105,6 @@ PngRead ReadPng(std::FILE* file, uint32_t width, uint32_t height, PngHeaderRec& 
     return PngRead::complete;
 }
 
-bool WritePng(std::FILE* file, int width, int height, const png_color* palette, int entries, png_bytep* rows,
-              PngProblemRec& problem) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, OnPngError, OnPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette, entries);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 const char* ColourTypeName(int colourType) {
     switch (colourType) {
     case PNG_COLOR_TYPE_GRAY: return "greyscale";
@@ -170,15 +148,16 @@ IndexedPicture ReadIndexedPng(const std::string& name, int width, int height) {
     return picture;
 }
 
-bool WriteIndexedPng(std::FILE* file, const IndexedPicture& picture) {
-    std::vector<png_color> palette(picture.palette.size() / 3);
-    for (size_t i = 0; i < palette.size(); ++i)
-        palette[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
-    std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
-    for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = const_cast<png_bytep>(picture.pixels.data()) + y * static_cast<size_t>(picture.width);
-    PngProblemRec problem{};
-    return WritePng(file, picture.width, picture.height, palette.data(), static_cast<int>(palette.size()),
-                    rows.data(), problem) &&
-           std::ferror(file) == 0;
+std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const std::string& output) {
+    PngPictureRec png;
+    png.width = picture.width;
+    png.height = picture.height;
+    png.colours = PngColours::indexed;
+    png.pixels = picture.pixels.data();
+    png.palette = picture.palette.data();
+    png.paletteEntries = static_cast<int>(picture.palette.size() / 3);
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!EncodePng(png, bytes, problem)) Fail("tilpng: cannot write " + output + ": " + problem);
+    return bytes;
 }

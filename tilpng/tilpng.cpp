@@ -6,12 +6,9 @@
 #include <cstring>
 
 #include "../data/data.h"
+#include "png/png_writer.h"
 
 namespace {
-
-// The window shows a 6-bit intensity v as (v << 2) | (v >> 4); a PNG gives it
-// back as c >> 2.
-uint8_t Expand(uint8_t v) { return static_cast<uint8_t>((v & 0x3F) << 2 | (v & 0x3F) >> 4); }
 
 bool EndsWithPng(const std::string& name) {
     if (name.size() < 4) return false;
@@ -30,7 +27,7 @@ void TileFileToPng(const std::string& input, const std::string& output, const Ti
     IndexedPicture picture;
     picture.width = PictureWidth(shape);
     picture.height = PictureHeight(shape);
-    for (size_t i = 0; i < kPaletteBytes; ++i) picture.palette.push_back(Expand(bytes[i]));
+    for (size_t i = 0; i < kPaletteBytes; ++i) picture.palette.push_back(ExpandIntensity(bytes[i]));
     picture.pixels.resize(kTilePixelBytes);
     for (size_t i = 0; i < kTilePixelBytes; ++i) {
         int x, y;
@@ -38,16 +35,18 @@ void TileFileToPng(const std::string& input, const std::string& output, const Ti
         picture.pixels[static_cast<size_t>(y * picture.width + x)] = bytes[kPaletteBytes + i];
     }
 
+    std::vector<uint8_t> png = EncodeIndexedPng(picture, output);
     OutputFileRec out;
     CreateOutput(out, output);
     errno = 0;
-    if (!WriteIndexedPng(out.file, picture)) FailOutput(out);
+    if (std::fwrite(png.data(), 1, png.size(), out.file) != png.size()) FailOutput(out);
     CommitOutput(out);
 }
 
 void PngToTileFile(const std::string& input, const std::string& output, const TileShape& shape) {
     IndexedPicture picture = ReadIndexedPng(input, PictureWidth(shape), PictureHeight(shape));
     std::vector<uint8_t> bytes(kDefaultColourTable, kDefaultColourTable + kPaletteBytes);
+    // The window shows 6 bits v as ExpandIntensity(v); 8 bits c come back as c >> 2.
     for (size_t i = 0; i < picture.palette.size(); ++i) bytes[i] = picture.palette[i] >> 2;
     bytes.resize(kPaletteBytes + kTilePixelBytes);
     for (size_t i = 0; i < kTilePixelBytes; ++i) {

@@ -54,8 +54,8 @@ struct IndexedPicture {
 // Reads a PNG that must be indexed and of the given size, with every index
 // inside its palette; anything else fails with a line naming the problem.
 IndexedPicture ReadIndexedPng(const std::string& name, int width, int height);
-// Writes an 8-bit indexed PNG; false when the stream failed.
-bool WriteIndexedPng(std::FILE* file, const IndexedPicture& picture);
+// The picture as the bytes of an 8-bit indexed PNG.
+std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const std::string& output);
 
 // ---- Files -----------------------------------------------------------------
 // At most limit bytes of the named file.

@@ -2,9 +2,10 @@
 # Tiles seen on a Game Boy: a tile file goes through pixdump and sdcc's tools
 # into the ROM of gameboy/show_tiles.s, which runs in mGBA under a virtual X
 # server; a screenshot of the emulated screen must show every pixel in the
-# shade the tile gives it.
+# shade the tile gives it. Once with the first 256 blocks, once with two
+# blocks, after which every tile must be blank.
 #   gameboy_screen.sh SCREEN_CHECK PIXDUMP MAKE_ROM OUTPUT_DIR
-# The screenshot and the expected picture stay in OUTPUT_DIR for a person.
+# The screenshots and the expected pictures stay in OUTPUT_DIR for a person.
 set -u
 check=$1
 pixdump=$2
@@ -29,7 +30,6 @@ done
 [ -x "$mgba" ] || { echo "mGBA is missing (Debian package mgba-sdl)" >&2; exit 1; }
 
 "$check" tiles "$work/tiles.til" || exit 1
-PIXDUMP=$pixdump sh "$make_rom" "$work/tiles.til" "$work/tiles.gb" || { echo "FAIL: no ROM" >&2; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -41,28 +41,43 @@ done
 display=:$(sed -n 1p "$work/display")
 [ "$display" != : ] || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not come up" >&2; exit 1; }
 
-# Scale 1: the window is the 160 x 144 screen itself. mGBA keeps its
-# settings under HOME; give it one of its own, and no sound.
-mkdir -p "$work/home"
-HOME=$work/home XDG_CONFIG_HOME=$work/home SDL_AUDIODRIVER=dummy DISPLAY=$display \
-    "$mgba" -1 "$work/tiles.gb" >"$work/mgba.log" 2>&1 &
-mgba_pid=$!
+# show NAME FIRST LAST: the ROM of blocks FIRST to LAST; the screenshot is
+# OUTPUT_DIR/NAME.png.
+show() {
+    name=$1
+    PIXDUMP=$pixdump sh "$make_rom" "$work/tiles.til" "$work/$name.gb" "$2" "$3" ||
+        { echo "FAIL: no ROM of blocks $2 to $3" >&2; return 1; }
+    # Scale 1: the window is the 160 x 144 screen itself. mGBA keeps its
+    # settings under HOME; give it one of its own, and no sound.
+    rm -rf "$work/home"
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_CONFIG_HOME=$work/home SDL_AUDIODRIVER=dummy DISPLAY=$display \
+        "$mgba" -1 "$work/$name.gb" >"$work/mgba.log" 2>&1 &
+    mgba_pid=$!
 
-# The first frames may still be blank: look again until the picture agrees.
-mkdir -p "$output"
-i=0
-while [ $i -lt 40 ]; do
-    sleep 0.5
-    i=$((i + 1))
-    kill -0 "$mgba_pid" 2>/dev/null || { cat "$work/mgba.log" >&2; echo "FAIL: mGBA ended" >&2; exit 1; }
-    DISPLAY=$display import -window mGBA "$output/gameboy_screen.png" 2>/dev/null || continue
-    if "$check" compare "$work/tiles.til" "$output/gameboy_screen.png" "$output/gameboy_expected.png" \
-        >"$work/check.log" 2>&1; then
-        cat "$work/check.log"
-        echo "Game Boy screen: all checks passed ($output/gameboy_screen.png)"
-        exit 0
+    # The first frames may still be blank: look again until the picture agrees.
+    i=0
+    agreed=""
+    while [ $i -lt 40 ] && [ -z "$agreed" ]; do
+        sleep 0.5
+        i=$((i + 1))
+        kill -0 "$mgba_pid" 2>/dev/null || { cat "$work/mgba.log" >&2; echo "FAIL: mGBA ended" >&2; return 1; }
+        DISPLAY=$display import -window mGBA "$output/$name.png" 2>/dev/null || continue
+        "$check" compare "$work/tiles.til" "$output/$name.png" "$output/${name}_expected.png" "$2" "$3" \
+            >"$work/check.log" 2>&1 && agreed=yes
+    done
+    kill "$mgba_pid" 2>/dev/null
+    wait "$mgba_pid" 2>/dev/null
+    mgba_pid=""
+    if [ -z "$agreed" ]; then
+        cat "$work/check.log" >&2
+        echo "FAIL: the emulated screen does not show blocks $2 to $3 (see $output/$name.png)" >&2
+        return 1
     fi
-done
-cat "$work/check.log" >&2
-echo "FAIL: the emulated screen does not show the tiles (see $output/gameboy_screen.png)" >&2
-exit 1
+    cat "$work/check.log"
+    echo "Game Boy screen of blocks $2 to $3: all checks passed ($output/$name.png)"
+}
+
+mkdir -p "$output"
+show gameboy_screen 0 255 || exit 1
+show gameboy_two_blocks 0 1 || exit 1

@@ -2,22 +2,26 @@
 //   screen_check tiles OUT.til
 //     writes a tile file of 256 tiles that each show their number in hex,
 //     over rows of the four shades that differ from tile to tile
-//   screen_check compare FILE.til SHOT.png EXPECTED.png
+//   screen_check compare FILE.til SHOT.png EXPECTED.png [FIRST LAST]
 //     compares a 160 x 144 screenshot of the ROM from gameboy/show_tiles.s
-//     with the tiles drawn in the editor's four shades (written to
-//     EXPECTED.png); the emulator's four colours are matched to the shade
-//     indices by brightness, lightest first. Exit status 0 when every pixel
-//     agrees.
+//     holding blocks FIRST to LAST (by default 0 to 255) with those tiles
+//     drawn in the editor's four shades and the tiles after them blank
+//     (written to EXPECTED.png); the emulator's four colours are matched to
+//     the shade indices by brightness, lightest first. Exit status 0 when
+//     every pixel agrees.
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "png/png_writer.h"
 
 namespace {
 
@@ -57,15 +61,22 @@ std::vector<uint8_t> NumberedTiles() {
 }
 
 bool WriteRgbPng(const std::string& path, const std::vector<uint8_t>& rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    PngPictureRec picture;
+    picture.width = kWidth;
+    picture.height = kHeight;
+    picture.colours = PngColours::rgb;
+    picture.pixels = rgb.data();
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!EncodePng(picture, bytes, problem)) return false;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
-int Compare(const std::string& tilePath, const std::string& shotPath, const std::string& expectedPath) {
+int Compare(const std::string& tilePath, const std::string& shotPath, const std::string& expectedPath, int first,
+            int last) {
     std::ifstream in(tilePath, std::ios::binary);
     std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (file.size() < 768 + 4096) return std::fprintf(stderr, "%s: fewer than 256 blocks\n", tilePath.c_str()), 2;
@@ -74,9 +85,10 @@ int Compare(const std::string& tilePath, const std::string& shotPath, const std:
     std::vector<int> expected;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            int index = file[768 + ShownTile(x, y) * 64 + y % 8 * 8 + x % 8] & 3;  // pixdump keeps bits 0 and 1
+            int tile = ShownTile(x, y);  // blank past the blocks; pixdump keeps bits 0 and 1
+            int index = tile > last - first ? 0 : file[768 + (first + tile) * 64 + y % 8 * 8 + x % 8] & 3;
             expected.push_back(index);
-            for (uint8_t v : kShades[index]) expectedRgb.push_back(static_cast<uint8_t>(v << 2 | v >> 4));
+            for (uint8_t v : kShades[index]) expectedRgb.push_back(ExpandIntensity(v));
         }
     if (!WriteRgbPng(expectedPath, expectedRgb)) return std::fprintf(stderr, "cannot write %s\n", expectedPath.c_str()), 2;
 
@@ -126,7 +138,11 @@ int main(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return out ? 0 : 2;
     }
-    if (argc == 5 && std::strcmp(argv[1], "compare") == 0) return Compare(argv[2], argv[3], argv[4]);
-    std::fprintf(stderr, "usage: screen_check tiles OUT.til | compare FILE.til SHOT.png EXPECTED.png\n");
+    if ((argc == 5 || argc == 7) && std::strcmp(argv[1], "compare") == 0) {
+        int first = argc == 7 ? std::atoi(argv[5]) : 0, last = argc == 7 ? std::atoi(argv[6]) : 255;
+        if (first < 0 || last < first || last > 255) return std::fprintf(stderr, "blocks 0 to 255 only\n"), 2;
+        return Compare(argv[2], argv[3], argv[4], first, last);
+    }
+    std::fprintf(stderr, "usage: screen_check tiles OUT.til | compare FILE.til SHOT.png EXPECTED.png [FIRST LAST]\n");
     return 2;
 }

@@ -1,0 +1,33 @@
+// PNG pictures encoded in memory through libpng, for every program and tool
+// that writes one: screenshots, the README's pictures, the icon, tilpng and
+// the tests. The callers write the bytes where they belong.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A 6-bit colour-table intensity as 8 bits, 0 -> 0 and 63 -> 255, the way
+// the window shows it; only the low six bits count.
+constexpr uint8_t ExpandIntensity(uint8_t v) {
+    v &= 0x3F;
+    return static_cast<uint8_t>(v << 2 | v >> 4);
+}
+
+enum class PngColours { indexed, rgb, rgba };
+
+struct PngPictureRec {
+    int width = 0, height = 0;
+    PngColours colours = PngColours::rgb;
+    // Row by row without padding: one palette index, or red, green, blue
+    // (and alpha) of 8 bits each, per pixel.
+    const uint8_t* pixels = nullptr;
+    // Indexed pictures: red, green, blue of 8 bits per entry, 1 to 256
+    // entries, written as they are.
+    const uint8_t* palette = nullptr;
+    int paletteEntries = 0;
+};
+
+// Replaces bytes with the picture as an 8-bit PNG. False when it cannot be
+// encoded, with libpng's reason in problem and bytes empty.
+bool EncodePng(const PngPictureRec& picture, std::vector<uint8_t>& bytes, std::string& problem);

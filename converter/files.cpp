@@ -208,6 +208,19 @@ void WriteOutputLine(OutputFileRec& output, std::string_view line) {
     output.buffer[output.used++] = '\n';
 }
 
+void WriteOutputBytes(OutputFileRec& output, const void* bytes, size_t count) {
+    if (output.used + count > sizeof output.buffer) {
+        FlushOutput(output);
+        if (count > sizeof output.buffer) {
+            if (!WriteAll(output.fd, static_cast<const char*>(bytes), count))
+                RuntimeErrorStop(WriteError(), kPlaceWriteOutput);
+            return;
+        }
+    }
+    std::memcpy(output.buffer + output.used, bytes, count);
+    output.used += count;
+}
+
 void CloseOutput(OutputFileRec& output) {
     FlushOutput(output);
     if (fsync(output.fd) != 0) RuntimeErrorStop(DosErrorFromErrno(errno), kPlaceCloseOutput);

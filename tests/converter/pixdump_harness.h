@@ -8,6 +8,7 @@
 struct RunResult {
     int status;          // exit status, or -1 when it did not exit normally
     std::string output;  // everything written to standard output
+    std::string errors;  // and to standard error (RunPixdump; on a terminal both are in output)
 };
 
 // A fresh empty folder, removed with everything in it by RemoveTree.

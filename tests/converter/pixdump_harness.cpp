@@ -203,7 +203,8 @@ bool OnPath(const std::string& program) {
 }
 
 int RunTool(const std::string& dir, const std::vector<std::string>& argv, std::string& errors) {
-    if (argv.empty() || !OnPath(argv[0])) return 127;
+    // A program with a "/" in its name is run as named, relative to dir.
+    if (argv.empty() || (argv[0].find('/') == std::string::npos && !OnPath(argv[0]))) return 127;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     std::vector<char*> args = ArgVector(argv[0], {argv.begin() + 1, argv.end()});

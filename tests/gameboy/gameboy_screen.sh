@@ -3,13 +3,16 @@
 # into the ROM of gameboy/show_tiles.s, which runs in mGBA under a virtual X
 # server; a screenshot of the emulated screen must show every pixel in the
 # shade the tile gives it.
-#   gameboy_screen.sh SCREEN_CHECK PIXDUMP MAKE_ROM OUTPUT_DIR
-# The screenshot and the expected picture stay in OUTPUT_DIR for a person.
+#   gameboy_screen.sh SCREEN_CHECK PIXDUMP MAKE_ROM OUTPUT_DIR [NAME [MAKE_ROM_ARGUMENT...]]
+# The screenshot and the expected picture stay in OUTPUT_DIR for a person,
+# as NAME_screen.png and NAME_expected.png (NAME gameboy by default).
 set -u
 check=$1
 pixdump=$2
 make_rom=$3
 output=$4
+name=${5:-gameboy}
+[ $# -gt 5 ] && shift 5 || set --
 mgba=$(command -v mgba || echo /usr/games/mgba)
 work=$(mktemp -d)
 xvfb_pid=""
@@ -29,7 +32,7 @@ done
 [ -x "$mgba" ] || { echo "mGBA is missing (Debian package mgba-sdl)" >&2; exit 1; }
 
 "$check" tiles "$work/tiles.til" || exit 1
-PIXDUMP=$pixdump sh "$make_rom" "$work/tiles.til" "$work/tiles.gb" || { echo "FAIL: no ROM" >&2; exit 1; }
+PIXDUMP=$pixdump sh "$make_rom" "$work/tiles.til" "$work/tiles.gb" "$@" || { echo "FAIL: no ROM" >&2; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -55,11 +58,11 @@ while [ $i -lt 40 ]; do
     sleep 0.5
     i=$((i + 1))
     kill -0 "$mgba_pid" 2>/dev/null || { cat "$work/mgba.log" >&2; echo "FAIL: mGBA ended" >&2; exit 1; }
-    DISPLAY=$display import -window mGBA "$output/gameboy_screen.png" 2>/dev/null || continue
-    if "$check" compare "$work/tiles.til" "$output/gameboy_screen.png" "$output/gameboy_expected.png" \
+    DISPLAY=$display import -window mGBA "$output/${name}_screen.png" 2>/dev/null || continue
+    if "$check" compare "$work/tiles.til" "$output/${name}_screen.png" "$output/${name}_expected.png" \
         >"$work/check.log" 2>&1; then
         cat "$work/check.log"
-        echo "Game Boy screen: all checks passed ($output/gameboy_screen.png)"
+        echo "Game Boy screen: all checks passed ($output/${name}_screen.png)"
         exit 0
     fi
 done

@@ -15,7 +15,8 @@ constexpr int kConsoleColumns = 80;
 constexpr int kConsoleRows = 25;
 constexpr int kRefreshIntervalMs = 40;
 
-// outputFd receives everything; terminal chooses the mirroring mode.
+// outputFd receives everything (nothing at all when it is -1); terminal
+// chooses the mirroring mode.
 void ConsoleStart(int outputFd, bool terminal);
 void ConsoleClear();
 void ConsoleGotoXY(int column, int row);

@@ -94,6 +94,19 @@ void WriteOutputLine(OutputFileRec& output, std::string_view line) {
     output.buffer[output.used++] = '\n';
 }
 
+void WriteOutputBytes(OutputFileRec& output, const void* bytes, size_t count) {
+    if (output.used + count > sizeof output.buffer) {
+        FlushOutput(output);
+        if (count > sizeof output.buffer) {
+            OutputResult result = WriteSafeOutput(output.safe, bytes, count);
+            if (!result.ok()) RuntimeErrorStop(DosErrorFromErrno(result.error), kPlaceWriteOutput);
+            return;
+        }
+    }
+    std::memcpy(output.buffer + output.used, bytes, count);
+    output.used += count;
+}
+
 void CloseOutput(OutputFileRec& output) {
     FlushOutput(output);
     OutputResult result = FinishSafeOutput(output.safe);

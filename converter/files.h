@@ -47,6 +47,7 @@ struct OutputFileRec {
 
 void CreateOutput(OutputFileRec& output, const std::string& targetName);
 void WriteOutputLine(OutputFileRec& output, std::string_view line);  // adds CR LF
+void WriteOutputBytes(OutputFileRec& output, const void* bytes, size_t count);  // as they are
 void CloseOutput(OutputFileRec& output);
 // After a stop: closes and removes the temporary file; never stops itself.
 void AbandonOutput(OutputFileRec& output);

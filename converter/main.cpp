@@ -7,19 +7,31 @@
 #include "pixdump.h"
 #include "runstop.h"
 
+namespace {
+
+void WriteError(const std::string& line) {
+    std::string text = line + "\n";
+    (void)!write(STDERR_FILENO, text.data(), text.size());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (int status = AnswerInfoSwitch(argc > 1 ? argv[1] : ""); status >= 0) return status;
     PixdumpOptions options;
-    options.argumentCount = argc - 1;
-    if (argc > 1) options.tileFile = argv[1];
-    if (argc > 2) options.rangeStart = argv[2];
-    if (argc > 3) options.rangeEnd = argv[3];
+    try {
+        options = ParseCommandLine(argc, argv);
+    } catch (const ProgramEnd& end) {
+        if (!end.line.empty()) WriteError(end.line);
+        return end.status;
+    }
 
-    ConsoleStart(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
+    // A quiet run shows nothing, and its stop report goes to standard error.
+    ConsoleStart(options.quiet ? -1 : STDOUT_FILENO, !options.quiet && isatty(STDOUT_FILENO) == 1);
     int status = 0;
     std::string report;
     try {
-        Pixdump(options);
+        status = Pixdump(options);
     } catch (const ProgramEnd& end) {
         report = end.line;
         status = end.status;
@@ -27,6 +39,7 @@ int main(int argc, char** argv) {
         report = RuntimeErrorLine(kErrorHeapExhausted, kPlaceHeap);
         status = kErrorHeapExhausted;
     }
-    ConsoleFinish(report);
+    ConsoleFinish(options.quiet ? "" : report);
+    if (options.quiet && !report.empty()) WriteError(report);
     return status;
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -58,6 +59,15 @@ std::string ReadFile(const std::string& name) {
     for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(n));
     close(fd);
     return bytes;
+}
+
+// The label a name gives: '-' and '.' (the only other characters SafeName
+// keeps) as '_', a '_' before a leading digit or for an empty name, at most
+// 240 characters.
+std::string ExpectedLabel(const std::string& stem) {
+    std::string label = stem.empty() || std::isdigit(static_cast<unsigned char>(stem[0])) ? "_" : "";
+    for (char c : stem) label += c == '-' || c == '.' ? '_' : c;
+    return label.substr(0, 240);
 }
 
 // The assembler text for blocks first..last of file: two comment lines, an
@@ -132,12 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<int> last = ReferenceRangeNumber(options.rangeEnd);
     bool converts = options.argumentCount >= 3 && !input.empty() && first && last;
     std::string outputName = input.substr(0, input.find('.')) + ".asm";
-    int expected = 0;
+    // Refusals and blocks outside the file end with 1.
+    int expected = converts ? 0 : 1;
     if (converts) {
-        if (768 + 64 * *first < 0) expected = kErrorNegativeSeek;
+        if (768 + 64 * *first < 0) expected = 1;
         else if (outputName.size() > 255) expected = 3;  // path not found: a name the system cannot hold
         else if (*last >= *first && 768 + 64 * (static_cast<long>(*last) + 1) > static_cast<long>(file.size()))
-            expected = kErrorShortRead;
+            expected = 1;
     }
 
     int descriptors = OpenDescriptors();
@@ -145,14 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = 0;
     std::string report;
     try {
-        Pixdump(options);
+        status = Pixdump(options);
     } catch (const ProgramEnd& end) {
         status = end.status;
         report = end.line;
     }
     ConsoleFinish(report);
 
-    static const int kListed[] = {0, 2, 3, 4, 5, 100, 101, 131};
+    static const int kListed[] = {0, 1, 2, 3, 4, 5, 101};
     FUZZ_CHECK(std::find(std::begin(kListed), std::end(kListed), status) != std::end(kListed),
                "exit status %d is not one the README lists", status);
     FUZZ_CHECK(status == expected, "exit status %d, expected %d (%s)", status, expected, report.c_str());
@@ -163,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (converts && status == 0) {
         wanted.insert(outputName);
         std::string output = ReadFile(outputName);
-        FUZZ_CHECK(output == ExpectedOutput(input.substr(0, input.find('.')), file, *first, *last),
+        FUZZ_CHECK(output == ExpectedOutput(ExpectedLabel(input.substr(0, input.find('.'))), file, *first, *last),
                    "%s is not the text for blocks %d to %d (%zu bytes)", outputName.c_str(), *first, *last,
                    output.size());
     }

@@ -125,12 +125,12 @@ TEST(PixdumpOutput, TheInputIsClosedOnEveryPath) {
         const char* first;
         const char* last;
         bool readOnlyTarget;
-        int status;  // of the stop; 0 for none
+        int status;  // the exit status
     };
     const Case cases[] = {
         {"converted", "0", "1", false, 0},
-        {"a block past the end", "0", "3000", false, 100},
-        {"a start before the file", "-13", "0", false, 131},
+        {"a block past the end", "0", "3000", false, 1},
+        {"a start before the file", "-13", "0", false, 1},
         {"a target that may not be written", "0", "1", true, 5},
     };
     FolderRec folder;
@@ -151,7 +151,7 @@ TEST(PixdumpOutput, TheInputIsClosedOnEveryPath) {
         int before = OpenDescriptors();
         int status = 0;
         try {
-            Pixdump(options);
+            status = Pixdump(options);
         } catch (const ProgramEnd& end) {
             status = end.status;
         }

@@ -110,15 +110,18 @@ std::vector<uint8_t> TileFile(const std::vector<std::vector<uint8_t>>& blocks) {
 }
 
 RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& args, const RunSetting& setting) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    int pipeFds[2], errorFds[2];
+    if (pipe(pipeFds) != 0 || pipe(errorFds) != 0) throw std::runtime_error("pipe failed");
     std::string program = PIXDUMP_BINARY;
     std::vector<char*> argv = ArgVector(program, args);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(errorFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
+        close(errorFds[0]);
+        close(errorFds[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
         for (const std::string& e : setting.environment) putenv(strdup(e.c_str()));
         if (setting.failIo) {
@@ -133,9 +136,12 @@ RunResult RunPixdump(const std::string& dir, const std::vector<std::string>& arg
         _exit(127);
     }
     close(pipeFds[1]);
+    close(errorFds[1]);
     RunResult result;
     result.output = DrainFd(pipeFds[0]);
+    result.errors = DrainFd(errorFds[0]);  // a few lines at most, within the pipe's room
     close(pipeFds[0]);
+    close(errorFds[0]);
     result.status = WaitStatus(pid);
     return result;
 }
@@ -197,7 +203,8 @@ bool OnPath(const std::string& program) {
 }
 
 int RunTool(const std::string& dir, const std::vector<std::string>& argv, std::string& errors) {
-    if (argv.empty() || !OnPath(argv[0])) return 127;
+    // A program with a "/" in its name is run as named, relative to dir.
+    if (argv.empty() || (argv[0].find('/') == std::string::npos && !OnPath(argv[0]))) return 127;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     std::vector<char*> args = ArgVector(argv[0], {argv.begin() + 1, argv.end()});

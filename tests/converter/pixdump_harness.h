@@ -8,6 +8,7 @@
 struct RunResult {
     int status;          // exit status, or -1 when it did not exit normally
     std::string output;  // everything written to standard output
+    std::string errors;  // and to standard error (RunPixdump; on a terminal both are in output)
 };
 
 // A fresh empty folder, removed with everything in it by RemoveTree.
@@ -48,7 +49,7 @@ struct StoppedRunResult {
 StoppedRunResult RunPixdumpOnTerminalStopped(const std::string& dir, const std::vector<std::string>& args,
                                              const std::string& outputFile);
 
-// Runs a program found on PATH with its output discarded unless it fails,
+// Runs a program found on PATH (or named by a path) with its output discarded unless it fails,
 // in which case the output goes to errors. Returns the exit status, 127 when
 // the program was not found.
 int RunTool(const std::string& dir, const std::vector<std::string>& argv, std::string& errors);

@@ -60,30 +60,31 @@ struct RunCase {
     int first, last;
     bool readOnlyInput;   // tiles.til made read-only first
     bool oldAsm;          // a tiles.asm is there before the run
+    int stop;             // the code of the run-time error reported, or 0
 };
 
 const RunCase kRunCases[] = {
-    {"no argument", {}, 0, "need a .til file!!!", "", "", "", 0, 0, false, false},
-    {"no such file", {"nothing", "0", "0"}, 0, "arrrrgh, can't find the file!!", "", "", "", 0, 0, false, false},
-    {"a directory is not a file", {"gfx", "0", "0"}, 0, "arrrrgh, can't find the file!!", "", "", "", 0, 0, false, false},
-    {"no range", {"tiles", "1"}, 0, "arrrgh.. gimme a range already!!!", "", "", "", 0, 0, false, false},
-    {"first number 1x", {"tiles", "1x", "2"}, 0, "your first range number is stuffed..", "", "", "", 0, 0, false, false},
-    {"second number 1x", {"tiles", "1", "1x"}, 0, "your second range number is stuffed..", "", "", "", 0, 0, false, false},
-    {"first number out of range", {"tiles", "32768", "0"}, 0, "your first range number is stuffed..", "", "", "", 0, 0, false, false},
-    {".til retried", {"tiles", "0", "1"}, 0, "", "tiles.asm", "tiles.til", "tiles", 0, 1, false, false},
-    {"name as given", {"tiles.til", "0", "1"}, 0, "", "tiles.asm", "tiles.til", "tiles", 0, 1, false, false},
-    {"tiles.bak tries tiles.bak.til", {"tiles.bak", "0", "1"}, 0, "", "tiles.asm", "tiles.bak.til", "tiles", 0, 1, false, false},
-    {"one block", {"tiles", "7", "7"}, 0, "", "tiles.asm", "tiles.til", "tiles", 7, 7, false, false},
-    {"end below start", {"tiles", "5", "3"}, 0, "", "tiles.asm", "tiles.til", "tiles", 5, 3, false, false},
-    {"blank and $10", {"tiles", " 1", "$10"}, 0, "", "tiles.asm", "tiles.til", "tiles", 1, 16, false, false},
-    {"last block of the file", {"tiles", "19", "19"}, 0, "", "tiles.asm", "tiles.til", "tiles", 19, 19, false, false},
-    {"start inside the colour table", {"tiles", "-12", "0"}, 0, "", "tiles.asm", "tiles.til", "tiles", -12, 0, false, false},
-    {"dot in the directory part", {"a.b/tiles", "0", "1"}, 0, "", "a.b/tiles.asm", "a.b/tiles.til", "tiles", 0, 1, false, false},
-    {"read-only input", {"tiles", "2", "4"}, 0, "", "tiles.asm", "tiles.til", "tiles", 2, 4, true, false},
-    {"overwrites an old output", {"tiles", "2", "2"}, 0, "", "tiles.asm", "tiles.til", "tiles", 2, 2, false, true},
-    {"block past the end", {"tiles", "19", "20"}, 100, "", "", "", "", 0, 0, false, false},
-    {"past the end keeps the old output", {"tiles", "0", "25"}, 100, "", "", "", "", 0, 0, false, true},
-    {"start before the file", {"tiles", "-13", "0"}, 131, "", "", "", "", 0, 0, false, false},
+    {"no argument", {}, 1, "need a .til file!!!", "", "", "", 0, 0, false, false, 0},
+    {"no such file", {"nothing", "0", "0"}, 1, "arrrrgh, can't find the file!!", "", "", "", 0, 0, false, false, 0},
+    {"a directory is not a file", {"gfx", "0", "0"}, 1, "arrrrgh, can't find the file!!", "", "", "", 0, 0, false, false, 0},
+    {"no range", {"tiles", "1"}, 1, "arrrgh.. gimme a range already!!!", "", "", "", 0, 0, false, false, 0},
+    {"first number 1x", {"tiles", "1x", "2"}, 1, "your first range number is stuffed..", "", "", "", 0, 0, false, false, 0},
+    {"second number 1x", {"tiles", "1", "1x"}, 1, "your second range number is stuffed..", "", "", "", 0, 0, false, false, 0},
+    {"first number out of range", {"tiles", "32768", "0"}, 1, "your first range number is stuffed..", "", "", "", 0, 0, false, false, 0},
+    {".til retried", {"tiles", "0", "1"}, 0, "", "tiles.asm", "tiles.til", "tiles", 0, 1, false, false, 0},
+    {"name as given", {"tiles.til", "0", "1"}, 0, "", "tiles.asm", "tiles.til", "tiles", 0, 1, false, false, 0},
+    {"tiles.bak tries tiles.bak.til", {"tiles.bak", "0", "1"}, 0, "", "tiles.asm", "tiles.bak.til", "tiles", 0, 1, false, false, 0},
+    {"one block", {"tiles", "7", "7"}, 0, "", "tiles.asm", "tiles.til", "tiles", 7, 7, false, false, 0},
+    {"end below start", {"tiles", "5", "3"}, 0, "", "tiles.asm", "tiles.til", "tiles", 5, 3, false, false, 0},
+    {"blank and $10", {"tiles", " 1", "$10"}, 0, "", "tiles.asm", "tiles.til", "tiles", 1, 16, false, false, 0},
+    {"last block of the file", {"tiles", "19", "19"}, 0, "", "tiles.asm", "tiles.til", "tiles", 19, 19, false, false, 0},
+    {"start inside the colour table", {"tiles", "-12", "0"}, 0, "", "tiles.asm", "tiles.til", "tiles", -12, 0, false, false, 0},
+    {"dot in the directory part", {"a.b/tiles", "0", "1"}, 0, "", "a.b/tiles.asm", "a.b/tiles.til", "tiles", 0, 1, false, false, 0},
+    {"read-only input", {"tiles", "2", "4"}, 0, "", "tiles.asm", "tiles.til", "tiles", 2, 4, true, false, 0},
+    {"overwrites an old output", {"tiles", "2", "2"}, 0, "", "tiles.asm", "tiles.til", "tiles", 2, 2, false, true, 0},
+    {"block past the end", {"tiles", "19", "20"}, 1, "", "", "", "", 0, 0, false, false, 100},
+    {"past the end keeps the old output", {"tiles", "0", "25"}, 1, "", "", "", "", 0, 0, false, true, 100},
+    {"start before the file", {"tiles", "-13", "0"}, 1, "", "", "", "", 0, 0, false, false, 131},
 };
 
 const char kOldAsm[] = "old\r\n";
@@ -110,11 +111,11 @@ TEST(PixdumpRun, CommandLineCases) {
             EXPECT_NE(run.output.find(std::string("\n") + c.message + "\n"), std::string::npos) << run.output;
         }
         std::smatch match;
-        if (c.status == 0) {
+        if (c.stop == 0) {
             EXPECT_EQ(run.output.find("Runtime error"), std::string::npos) << run.output;
         } else {
             ASSERT_TRUE(std::regex_search(run.output, match, report)) << run.output;
-            EXPECT_EQ(std::stoi(match[2]), c.status);
+            EXPECT_EQ(std::stoi(match[2]), c.stop);
         }
 
         std::vector<std::string> after = ListTree(dir);

@@ -96,9 +96,9 @@ struct TerminalCase {
 
 TEST(PixdumpTerminal, ShowsTheSameFinalScreenAsThePlainRun) {
     const TerminalCase cases[] = {
-        {"a message", 2, {"tiles"}, 0},
+        {"a message", 2, {"tiles"}, 1},
         {"a few blocks", 4, {"tiles", "0", "3"}, 0},
-        {"a stop with its report below the screen", 2, {"tiles", "0", "5"}, 100},
+        {"a stop with its report below the screen", 2, {"tiles", "0", "5"}, 1},
     };
     for (const TerminalCase& c : cases) {
         SCOPED_TRACE(c.what);

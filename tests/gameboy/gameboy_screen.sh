@@ -2,15 +2,19 @@
 # Tiles seen on a Game Boy: a tile file goes through pixdump and sdcc's tools
 # into the ROM of gameboy/show_tiles.s, which runs in mGBA under a virtual X
 # server; a screenshot of the emulated screen must show every pixel in the
-# shade the tile gives it. Once with the first 256 blocks, once with two
-# blocks, after which every tile must be blank.
-#   gameboy_screen.sh SCREEN_CHECK PIXDUMP MAKE_ROM OUTPUT_DIR
-# The screenshots and the expected pictures stay in OUTPUT_DIR for a person.
+# shade the tile gives it. Without NAME: gameboy/make_rom.sh once with the
+# first 256 blocks, once with two blocks, after which every tile must be
+# blank. With NAME: MAKE_ROM with MAKE_ROM_ARGUMENTs, the first 256 blocks.
+#   gameboy_screen.sh SCREEN_CHECK PIXDUMP MAKE_ROM OUTPUT_DIR [NAME [MAKE_ROM_ARGUMENT...]]
+# The screenshots (NAME.png) and the expected pictures stay in OUTPUT_DIR
+# for a person.
 set -u
 check=$1
 pixdump=$2
 make_rom=$3
 output=$4
+name=${5:-}
+[ $# -gt 5 ] && shift 5 || set --
 mgba=$(command -v mgba || echo /usr/games/mgba)
 work=$(mktemp -d)
 xvfb_pid=""
@@ -41,12 +45,15 @@ done
 display=:$(sed -n 1p "$work/display")
 [ "$display" != : ] || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not come up" >&2; exit 1; }
 
-# show NAME FIRST LAST: the ROM of blocks FIRST to LAST; the screenshot is
-# OUTPUT_DIR/NAME.png.
+# show NAME FIRST LAST MAKE_ROM_ARGUMENT...: the ROM of blocks FIRST to
+# LAST; the screenshot is OUTPUT_DIR/NAME.png.
 show() {
     name=$1
-    PIXDUMP=$pixdump sh "$make_rom" "$work/tiles.til" "$work/$name.gb" "$2" "$3" ||
-        { echo "FAIL: no ROM of blocks $2 to $3" >&2; return 1; }
+    first=$2
+    last=$3
+    shift 3
+    PIXDUMP=$pixdump sh "$make_rom" "$work/tiles.til" "$work/$name.gb" "$@" ||
+        { echo "FAIL: no ROM of blocks $first to $last" >&2; return 1; }
     # Scale 1: the window is the 160 x 144 screen itself. mGBA keeps its
     # settings under HOME; give it one of its own, and no sound.
     rm -rf "$work/home"
@@ -63,7 +70,7 @@ show() {
         i=$((i + 1))
         kill -0 "$mgba_pid" 2>/dev/null || { cat "$work/mgba.log" >&2; echo "FAIL: mGBA ended" >&2; return 1; }
         DISPLAY=$display import -window mGBA "$output/$name.png" 2>/dev/null || continue
-        "$check" compare "$work/tiles.til" "$output/$name.png" "$output/${name}_expected.png" "$2" "$3" \
+        "$check" compare "$work/tiles.til" "$output/$name.png" "$output/${name}_expected.png" "$first" "$last" \
             >"$work/check.log" 2>&1 && agreed=yes
     done
     kill "$mgba_pid" 2>/dev/null
@@ -71,13 +78,17 @@ show() {
     mgba_pid=""
     if [ -z "$agreed" ]; then
         cat "$work/check.log" >&2
-        echo "FAIL: the emulated screen does not show blocks $2 to $3 (see $output/$name.png)" >&2
+        echo "FAIL: the emulated screen does not show blocks $first to $last (see $output/$name.png)" >&2
         return 1
     fi
     cat "$work/check.log"
-    echo "Game Boy screen of blocks $2 to $3: all checks passed ($output/$name.png)"
+    echo "Game Boy screen of blocks $first to $last: all checks passed ($output/$name.png)"
 }
 
 mkdir -p "$output"
-show gameboy_screen 0 255 || exit 1
-show gameboy_two_blocks 0 1 || exit 1
+if [ -n "$name" ]; then
+    show "$name" 0 255 "$@" || exit 1
+else
+    show gameboy_screen 0 255 0 255 || exit 1
+    show gameboy_two_blocks 0 1 0 1 || exit 1
+fi

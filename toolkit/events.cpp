@@ -35,6 +35,7 @@ bool PointerInRect(int16_t x, int16_t y, int16_t w, int16_t h) {
 void TrackMenu(int16_t header);
 bool ClickToEdit(int16_t box);
 bool HandleEditingKey(uint8_t key);
+void HandleEditingScanCode(uint8_t scan);
 
 namespace {
 
@@ -200,6 +201,7 @@ void PollEvent() {
         bool extended = key == 0;
         if (extended) key = ReadKey();
         Events.lastKey = key;
+        if (Events.editing && extended) HandleEditingScanCode(key);
         if (Events.editing && !extended && HandleEditingKey(key)) return;
     }
 

@@ -50,7 +50,7 @@ TEST_F(FileDialogs, SaveWritesTheTileOnScreenUnderExactlyTheTypedName) {
     ChooseMenu("File", "Save...");
     ASSERT_TRUE(DialogOpen());
     EXPECT_EQ(DialogCaption(), "Save...");
-    EXPECT_EQ(DialogName(), "(untitled)") << "offered as the initial text";
+    EXPECT_EQ(DialogName(), "untitled.til") << "a name offered while there is none";
     EXPECT_TRUE(Events.editing) << "the name box has the focus";
     std::string name = dir / "drawn";
     TypeName(name + "\r");

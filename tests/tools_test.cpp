@@ -110,11 +110,11 @@ TEST_P(Tools, PickMakesAnyIndexADrawingColourAndOpensItsBoxes) {
     ParkPointer();
     WriteScreenPng(ScreenshotPath("drawn_with_picked_colour_" + GeometryName({GetParam(), 0})));
 
-    // Back to a colour below 16: the boxes close again, keeping their text.
+    // Back to a colour below 16: the boxes close again, showing its values.
     Click(PaletteCell(2), kRightButton);
     EXPECT_EQ(EditorState.rightColour, 2);
     EXPECT_EQ(InputBoxTable[MainWindow.colourBoxes[kRightSide][0]].enabled, 0);
-    EXPECT_EQ(InputBoxTable[MainWindow.colourBoxes[kRightSide][0]].text.view(), "10");
+    EXPECT_EQ(InputBoxTable[MainWindow.colourBoxes[kRightSide][0]].text.view(), "16");
 }
 
 INSTANTIATE_TEST_SUITE_P(Geometries, Tools, ::testing::Values(1, 2, 3), GeometryName);

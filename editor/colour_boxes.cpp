@@ -19,13 +19,14 @@ void RefreshColourBoxes(Side side) {
     int16_t colour = sideColour(side);
     int value[3];
     DacRead(colour, value[0], value[1], value[2]);
-    if (CheckBoxTable[MainWindow.lockBox].checked == 1 && colour < kLockedColours) {
-        for (int k = 0; k < 3; ++k) DisableControl(kKindInputBox, boxes[k]);
-        return;
-    }
+    bool locked = CheckBoxTable[MainWindow.lockBox].checked == 1 && colour < kLockedColours;
+    // A locked colour's boxes show its values too, greyed out: they are
+    // drawn enabled with the new values, then greyed again.
     if (InputBoxTable[boxes[0]].enabled == 0)
         for (int k = 0; k < 3; ++k) EnableControl(kKindInputBox, boxes[k]);
     for (int k = 0; k < 3; ++k) SetInputText(boxes[k], std::to_string(value[k]));
+    if (locked)
+        for (int k = 0; k < 3; ++k) DisableControl(kKindInputBox, boxes[k]);
 }
 
 void ApplyColourValue(int16_t box, int16_t colour, int16_t component) {

@@ -32,6 +32,8 @@ struct EditorStateRec {
 extern EditorStateRec EditorState;
 
 constexpr char kUntitled[] = "(untitled)";
+// What the Save dialog offers while there is no name yet.
+constexpr char kUntitledFile[] = "untitled.til";
 
 // The four Game Boy shades for colour-table entries 0..3, lightest first.
 constexpr uint8_t kShadeColours[4][3] = {{47, 47, 7}, {31, 42, 5}, {16, 36, 2}, {0, 31, 0}};

@@ -1,4 +1,7 @@
 // The editor's entry: command line, start-up, the main loop and shutdown.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +27,16 @@ bool IsSwitch(const std::string& p) { return !p.empty() && p[0] == '/' && p.find
 void WriteDefaultColourTable() {
     PortOut(kDacWriteIndexPort, 0);
     for (uint8_t v : kDefaultColourTable) PortOut(kDacDataPort, v);
+}
+
+// Nothing at all under the name, nor under it with ".til": a file still to
+// be made, whose name the first save can take. A name too long to keep is
+// not taken, so that no save goes to a cut one.
+bool StillToBeMade(const std::string& name) {
+    struct stat st{};
+    auto missing = [&st](const std::string& path) { return lstat(path.c_str(), &st) != 0 && errno == ENOENT; };
+    return name.size() <= size_t(decltype(EditorState.fileName)::kMax) && missing(name) &&
+           missing(StripTileExtension(name) + ".til");
 }
 
 }  // namespace
@@ -60,7 +73,8 @@ void startEditor(const CommandLine& commandLine) {
 
     WriteDefaultColourTable();
     EditorState.fileName = kUntitled;
-    if (!commandLine.fileName.empty()) LoadTileFile(commandLine.fileName);
+    if (!commandLine.fileName.empty() && !LoadTileFile(commandLine.fileName) && StillToBeMade(commandLine.fileName))
+        EditorState.fileName = commandLine.fileName;
 
     buildMainWindow();
 
@@ -70,6 +84,9 @@ void startEditor(const CommandLine& commandLine) {
     redrawTileViews();
     selectTile(0, false);
     ShowPointer();
+    // The boxes were filled before the shades went into entries 0 to 3.
+    RefreshColourBoxes(kLeftSide);
+    RefreshColourBoxes(kRightSide);
     updateWindowTitle();
 }
 

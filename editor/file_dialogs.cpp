@@ -17,6 +17,7 @@ namespace {
 
 constexpr int16_t kDialogWidth = 420, kDialogHeight = 145;
 constexpr int16_t kFailureX = 25, kFailureY = 84, kFailureWidth = 370;
+constexpr char kNoName[] = "Type a file name";
 
 int16_t dialog = -1;
 int16_t nameBox = -1;
@@ -30,9 +31,8 @@ void AddDialogButton(int16_t x, const char* caption, int16_t code) {
     AddPushButton(dialog, kButtonDefault, x, 100, 75, 24, caption, code);
 }
 
-void AddNameBox(const char* caption, int16_t code) {
-    nameBox = AddInputBox(dialog, kCaptionAbove, kInputText, 25, 40, 365, 22, caption, EditorState.fileName, 0, 0,
-                          0, 1, code);
+void AddNameBox(const char* caption, std::string_view text, int16_t code) {
+    nameBox = AddInputBox(dialog, kCaptionAbove, kInputText, 25, 40, 365, 22, caption, text, 0, 0, 0, 1, code);
 }
 
 void ClearFailureLine() {
@@ -76,7 +76,9 @@ void openSaveDialog() {
     quitRequested = false;
     OpenDialog("Save...");
     AddDialogButton(225, "Ok", code);
-    AddNameBox("Save to file:", code);
+    // Without a name yet, one that a save can keep.
+    bool untitled = EditorState.fileName.view() == kUntitled;
+    AddNameBox("Save to file:", untitled ? std::string_view(kUntitledFile) : EditorState.fileName.view(), code);
     AddDialogButton(320, "Cancel", kCmdSaveCancel);
 }
 
@@ -84,14 +86,14 @@ void openOpenDialog() {
     OpenDialog("Open...");
     AddDialogButton(225, "Ok", kCmdOpenOk);
     AddDialogButton(320, "Cancel", kCmdOpenCancel);
-    AddNameBox("Open file:", kCmdOpenOk);
+    AddNameBox("Open file:", EditorState.fileName, kCmdOpenOk);
 }
 
 void saveDialogOk(int16_t code) {
     if (dialog < 0) return;
     std::string name(InputBoxTable[nameBox].text.view());
-    if (name.empty()) return;
     ClearFailureLine();
+    if (name.empty()) return ShowFailure(kNoName);
     writeBackWorkTile();
     if (!SaveTileFile(name)) return ShowFailure(TileFileFailure());
     CloseFileDialog();
@@ -103,6 +105,7 @@ void openDialogOk() {
     if (dialog < 0) return;
     std::string name(InputBoxTable[nameBox].text.view());
     ClearFailureLine();
+    if (name.empty()) return ShowFailure(kNoName);
     if (!LoadTileFile(name)) return ShowFailure(TileFileFailure());
     EditorState.modified = false;
     CloseFileDialog();

@@ -299,4 +299,184 @@ TEST_F(EditingTest, SpinRedrawsTheTextAndLeavesTheCaretToBeParked) {
     EXPECT_EQ(EventCode, kNoEvent);
 }
 
+// ---- The caret inside the text ------------------------------------------------
+// Keys as PollEvent reads them: a character, or 0 and a scan code.
+constexpr int kBackspaceKey = 8;
+constexpr int kLeft = -75, kRight = -77, kHome = -71, kEnd = -79, kDelete = -83;
+
+void Press(int key) {
+    if (key < 0)
+        HeadlessQueueExtendedKey(static_cast<uint8_t>(-key));
+    else
+        HeadlessQueueKeys(std::string(1, static_cast<char>(key)));
+    PollEvent();
+}
+
+// The inside of a box's field, within its etched frame.
+struct Field {
+    int left, top, right, bottom;
+};
+Field FieldOf(int16_t box) {
+    const InputBoxRec& b = InputBoxTable[box];
+    int fx = b.style == kCaptionAbove ? b.x : b.x + b.captionWidth, fy = b.style == kCaptionAbove ? b.y + 19 : b.y;
+    return {fx + 2, fy + 2, fx + b.width - 1, fy + b.height - 1};
+}
+
+// True when every pixel in which the screens differ lies inside one of the
+// fields.
+::testing::AssertionResult ChangedOnlyInside(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                                             std::initializer_list<int16_t> boxes) {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (before[y * kScreenWidth + x] == after[y * kScreenWidth + x]) continue;
+            bool inside = false;
+            for (int16_t box : boxes) {
+                Field f = FieldOf(box);
+                inside = inside || (x >= f.left && x <= f.right && y >= f.top && y <= f.bottom);
+            }
+            if (!inside)
+                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") changed outside the field";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The field's pixels, columns left to right up to `right` (screen x).
+std::vector<uint8_t> FieldPixels(const std::vector<uint8_t>& screen, int16_t box, int right) {
+    Field f = FieldOf(box);
+    std::vector<uint8_t> pixels;
+    for (int y = f.top; y <= f.bottom; ++y)
+        for (int x = f.left; x <= right && x <= f.right; ++x) pixels.push_back(screen[y * kScreenWidth + x]);
+    return pixels;
+}
+
+// The screen with the caret taken away for a moment.
+std::vector<uint8_t> WithoutCaret() {
+    int16_t x = Caret.x, y = Caret.y;
+    MoveCaret(kCaretParkedX, 0);
+    std::vector<uint8_t> screen = ScreenWithoutPointer();
+    MoveCaret(x, y);
+    return screen;
+}
+
+struct CaretCase {
+    const char* name;
+    int16_t EditingTest::*box;
+    const char* text;
+    std::vector<int> keys;
+    const char* after;
+    int caret;  // characters before the caret
+};
+
+TEST_F(EditingTest, CaretKeysMoveInsertAndDeleteInsideTheText) {
+    const CaretCase cases[] = {
+        {"Left, then typing", &EditingTest::name, "abc", {kLeft, 'X'}, "abXc", 3},
+        {"Home, then typing", &EditingTest::name, "abc", {kHome, 'X', 'Y'}, "XYabc", 2},
+        {"Delete at the start", &EditingTest::name, "abc", {kHome, kDelete}, "bc", 0},
+        {"Delete in the middle", &EditingTest::name, "abcd", {kLeft, kLeft, kDelete}, "abd", 2},
+        {"Delete at the end does nothing", &EditingTest::name, "abc", {kDelete}, "abc", 3},
+        {"Backspace in the middle", &EditingTest::name, "abc", {kLeft, kBackspaceKey, 'Z'}, "aZc", 2},
+        {"Backspace at the start does nothing", &EditingTest::name, "abc", {kHome, kBackspaceKey}, "abc", 0},
+        {"Left stops at the start", &EditingTest::name, "ab", {kLeft, kLeft, kLeft, kLeft, 'q'}, "qab", 1},
+        {"Right stops at the end", &EditingTest::name, "ab", {kHome, kRight, kRight, kRight, 'q'}, "abq", 3},
+        {"End after Home", &EditingTest::name, "abc", {kHome, kEnd, 'd'}, "abcd", 4},
+        {"Right, Delete, Backspace", &EditingTest::name, "wxyz", {kHome, kRight, kDelete, kBackspaceKey}, "yz", 0},
+        {"other extended keys do nothing", &EditingTest::name, "ab", {-72, -80, -73, 'c'}, "abc", 3},
+        {"a number box takes a digit at the caret", &EditingTest::red, "3", {kHome, '6'}, "63", 1},
+        {"a number box keeps its width limit", &EditingTest::red, "61", {kHome, '9'}, "61", 0},
+        {"and Delete there", &EditingTest::red, "61", {kHome, kDelete, '2', kEnd}, "21", 2},
+    };
+    for (const CaretCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int16_t box = this->*c.box;
+        SetInputText(box, c.text);
+        Edit(box);
+        for (int key : c.keys) Press(key);
+        EXPECT_TRUE(Events.editing);
+        EXPECT_EQ(TextOf(box), c.after);
+        const InputBoxRec& b = InputBoxTable[box];
+        std::string before(c.after, c.caret);
+        int16_t caretX = static_cast<int16_t>(b.x + (b.style == kCaptionLeft ? b.captionWidth : 0) + TextWidth(before) + 4);
+        EXPECT_EQ(Caret.x, caretX);
+        EXPECT_EQ(Caret.y, b.style == kCaptionAbove ? b.y + 22 : b.y + 3);
+
+        // The field shows the text and the caret as a box given that text
+        // fresh would, with nothing left of the edits.
+        std::vector<uint8_t> edited = ScreenWithoutPointer();
+        MoveCaret(kCaretParkedX, 0);
+        SetInputText(box, "");
+        SetInputText(box, c.after);
+        MoveCaret(caretX, static_cast<int16_t>(b.style == kCaptionAbove ? b.y + 22 : b.y + 3));
+        EXPECT_EQ(DifferingPixels(ScreenWithoutPointer(), edited), 0);
+        Key("\r");
+    }
+}
+
+TEST_F(EditingTest, ALongTextStaysInsideItsFieldAndTheViewFollowsTheCaret) {
+    Edit(name);
+    const InputBoxRec& b = InputBoxTable[name];
+    Field f = FieldOf(name);
+    std::vector<uint8_t> before = ScreenWithoutPointer();
+    std::string typed;
+    for (int i = 0; typed.size() < 120; ++i) typed += std::string("/Wide_Mmm-") + char('a' + i % 26);
+    typed.resize(120);
+    for (size_t i = 0; i < typed.size(); i += 16) {
+        HeadlessQueueKeys(typed.substr(i, 16));
+        for (size_t k = i; k < i + 16 && k < typed.size(); ++k) PollEvent();
+    }
+    ASSERT_EQ(TextOf(name), typed) << "a text box takes more than its field shows";
+    std::vector<uint8_t> typedScreen = ScreenWithoutPointer();
+    EXPECT_TRUE(ChangedOnlyInside(before, typedScreen, {name}));
+    EXPECT_GE(Caret.x, f.left);
+    EXPECT_LE(Caret.x, f.right - 1);
+
+    // The end is shown: the field looks as a box holding only the longest
+    // tail that leaves the caret inside does.
+    std::string tail = typed;
+    while (b.x + TextWidth(tail) + 4 > f.right - 1) tail.erase(0, 1);
+    int16_t reference = AddInputBox(main, kCaptionAbove, kInputText, 25, 330, 365, 22, "File name:", tail, 0, 0, 0, 0, 53);
+    std::vector<uint8_t> withReference = ScreenWithoutPointer();
+    std::vector<uint8_t> screen = WithoutCaret();
+    EXPECT_EQ(FieldPixels(screen, name, f.right), FieldPixels(screen, reference, FieldOf(reference).right));
+
+    // Home shows the start (the text cut at the field's right edge).
+    Press(kHome);
+    EXPECT_EQ(Caret.x, b.x + 4);
+    std::string head = typed;
+    while (b.x + TextWidth(head) + 4 > f.right - 1) head.pop_back();
+    SetInputText(reference, head);
+    screen = WithoutCaret();
+    int headRight = b.x + TextWidth(head) + 4;
+    EXPECT_EQ(FieldPixels(screen, name, headRight),
+              FieldPixels(screen, reference, FieldOf(reference).left + headRight - f.left));
+    EXPECT_TRUE(ChangedOnlyInside(withReference, screen, {name, reference}));
+
+    // Right all the way and back: the caret never leaves the field, nor
+    // does anything drawn.
+    std::vector<uint8_t> start = ScreenWithoutPointer();
+    for (int i = 0; i < 130; ++i) {
+        Press(i < 120 ? kRight : kLeft);
+        ASSERT_GE(Caret.x, f.left) << "step " << i;
+        ASSERT_LE(Caret.x, f.right - 1) << "step " << i;
+    }
+    EXPECT_TRUE(ChangedOnlyInside(start, ScreenWithoutPointer(), {name}));
+    Press(kDelete);
+    Press(kBackspaceKey);
+    EXPECT_EQ(TextOf(name), typed.substr(0, 109) + typed.substr(111));
+    EXPECT_TRUE(ChangedOnlyInside(start, ScreenWithoutPointer(), {name}));
+
+    // A text set from outside shows its end too, and one that is typed on
+    // stops at the length of a file name.
+    Key("\r");
+    SetInputText(display, "a/very/long/folder/name/that/the/tile/box/cannot/show.til");
+    EXPECT_TRUE(ChangedOnlyInside(start, ScreenWithoutPointer(), {name, display}));
+    Edit(name);
+    for (int i = 0; i < 10; ++i) {
+        HeadlessQueueKeys("0123456789abcdef");
+        for (int k = 0; k < 16; ++k) PollEvent();
+    }
+    EXPECT_EQ(InputBoxTable[name].text.length, 255);
+    EXPECT_TRUE(ChangedOnlyInside(start, ScreenWithoutPointer(), {name, display}));
+    WriteScreenPng(ScreenshotPath("long_text_in_box"));
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(FileDialogs, SaveWritesTheTileOnScreenUnderExactlyTheTypedName) {
     ChooseMenu("File", "Save...");
     ASSERT_TRUE(DialogOpen());
     EXPECT_EQ(DialogCaption(), "Save...");
-    EXPECT_EQ(DialogName(), "(untitled)") << "offered as the initial text";
+    EXPECT_EQ(DialogName(), "untitled.til") << "a name offered while there is none";
     EXPECT_TRUE(Events.editing) << "the name box has the focus";
     std::string name = dir / "drawn";
     TypeName(name + "\r");
@@ -156,6 +156,122 @@ TEST_F(FileDialogs, TheNextAttemptClearsTheFailureLine) {
     TypeName(dir / "good.til\r");
     EXPECT_FALSE(DialogOpen());
     EXPECT_TRUE(Exists(dir / "good.til"));
+}
+
+// ---- Names ------------------------------------------------------------------
+// A path of exactly `length` characters in the folder, ending in ".til".
+std::string PathOfLength(const TempDir& dir, size_t length) {
+    std::string path = dir / "";
+    path += std::string(length - path.size() - 4, 'n') + ".til";
+    return path;
+}
+
+// Every pixel in which the screens differ lies inside the box's field.
+bool ChangedOnlyInField(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int16_t box) {
+    const InputBoxRec& r = InputBoxTable[box];
+    int fx = r.style == kCaptionAbove ? r.x : r.x + r.captionWidth, fy = r.style == kCaptionAbove ? r.y + 19 : r.y;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (a[y * kScreenWidth + x] != b[y * kScreenWidth + x] &&
+                !(x >= fx + 2 && x <= fx + r.width - 1 && y >= fy + 2 && y <= fy + r.height - 1))
+                return false;
+    return true;
+}
+
+TEST_F(FileDialogs, LongNamesAreSavedInFullAndTheDialogGivesTheScreenBack) {
+    for (size_t length : {68u, 200u, 255u}) {
+        SCOPED_TRACE(length);
+        Start(1);
+        std::string name = PathOfLength(dir, length);
+        Draw();
+        std::vector<uint8_t> before = ScreenWithoutPointer();
+        SaveAs(name);
+        ASSERT_FALSE(DialogOpen());
+        EXPECT_EQ(ReadFileBytes(name).size(), 17152u) << "saved under the whole name";
+        EXPECT_EQ(EditorState.fileName.view(), name);
+        EXPECT_EQ(InputBoxTable[MainWindow.fileNameBox].text.view(), name);
+        EXPECT_TRUE(ChangedOnlyInField(before, ScreenWithoutPointer(), MainWindow.fileNameBox))
+            << "only the file box shows something new";
+
+        // Saved again under the name offered, the screen is as it was.
+        Click(Cell(5, 5));
+        before = ScreenWithoutPointer();
+        ChooseMenu("File", "Save...");
+        EXPECT_EQ(DialogName(), name);
+        Type("\r");
+        ASSERT_FALSE(DialogOpen());
+        EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), before));
+        EXPECT_EQ(ReadFileBytes(name)[768 + 5 * 8 + 5], 3);
+    }
+}
+
+TEST_F(FileDialogs, EnterOnAnEmptyNameSaysSoAndKeepsTheBoxTyping) {
+    WriteTileFile(dir / "set.til");
+    for (const char* item : {"Save...", "Open..."}) {
+        SCOPED_TRACE(item);
+        ChooseMenu("File", item);
+        TypeName("\r");
+        ASSERT_TRUE(DialogOpen());
+        EXPECT_GT(FailureInk(), 30) << "the reason line";
+        EXPECT_TRUE(Events.editing) << "the box keeps the keys";
+        std::string name = std::string(item) == "Save..." ? dir / "typed.til" : dir / "set.til";
+        Type(name + "\r");
+        EXPECT_FALSE(DialogOpen());
+        EXPECT_EQ(EditorState.fileName.view(), name);
+    }
+}
+
+TEST_F(FileDialogs, WithoutANameSaveOffersAFileNameThatQuitYesEnterWrites) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    Draw();
+    QueueMenu("File", "Quit");
+    QueueClick(DialogButton(130));
+    Run();
+    ASSERT_EQ(DialogCaption(), "Save...");
+    EXPECT_EQ(DialogName(), "untitled.til");
+    Type("\r");
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(ReadFileBytes(dir / "untitled.til").size(), 17152u);
+    EXPECT_FALSE(Exists(dir / "(untitled)"));
+    ASSERT_EQ(chdir(here), 0);
+}
+
+TEST_F(FileDialogs, AMissingFileNamedAtStartBecomesTheName) {
+    WriteTileFile(dir / "locked.til");
+    chmod((dir / "locked.til").c_str(), 0444);
+    struct Case {
+        std::string given;
+        bool taken;
+    };
+    const Case cases[] = {
+        {dir / "new.til", true},
+        {dir / "new", true},                 // saved as given, as any typed name is
+        {dir / "not/yet/there.til", true},   // the save says why it cannot
+        {dir / "locked.til", false},         // there, but not to be loaded
+        {dir / "locked", false},             // found as locked.til
+        {PathOfLength(dir, 256), false},     // longer than a name can be
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        Start(1, c.given);
+        std::string shown = c.taken ? c.given : "(untitled)";
+        EXPECT_EQ(EditorState.fileName.view(), shown);
+        EXPECT_EQ(InputBoxTable[MainWindow.fileNameBox].text.view(), shown);
+        EXPECT_EQ(HeadlessTitle(), "Tessary - " + (c.taken ? shown.substr(shown.rfind('/') + 1) : shown));
+        EXPECT_FALSE(EditorState.modified);
+        EXPECT_EQ(std::count(TileBank, TileBank + 16384, 0), 16384) << "the empty set";
+        ChooseMenu("File", "Save...");
+        EXPECT_EQ(DialogName(), c.taken ? c.given : "untitled.til");
+        PressButton("Cancel");
+    }
+    Start(1, dir / "new.til");
+    Draw();
+    ChooseMenu("File", "Save...");
+    Type("\r");
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(ReadFileBytes(dir / "new.til")[768 + 2 * 8 + 2], 3);
 }
 
 class QuitPrompt : public FileDialogs {};

@@ -68,11 +68,13 @@ TEST_P(MainWindowScreen, ControlsAndPaintedAreasAfterStartUp) {
                   1)
             << "two leading spaces keep the left part clear";
     }
-    // All six colour boxes disabled, showing "63"; tile 0; no file.
-    for (auto& side : MainWindow.colourBoxes)
-        for (int16_t box : side) {
+    // All six colour boxes disabled, showing the values of shades 3 and 0;
+    // tile 0; no file.
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 3; ++k) {
+            int16_t box = MainWindow.colourBoxes[side][k];
             EXPECT_EQ(InputBoxTable[box].enabled, 0);
-            EXPECT_EQ(InputBoxTable[box].text.view(), "63");
+            EXPECT_EQ(InputBoxTable[box].text.view(), std::to_string(kShadeColours[side == 0 ? 3 : 0][k]));
             EXPECT_EQ(PushButtonTable[InputBoxTable[box].upButton].enabled, 0);
         }
     EXPECT_EQ(Pixel(434 + InputBoxTable[MainWindow.colourBoxes[0][0]].captionWidth + 3, 263), lightGrey)

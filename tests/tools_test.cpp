@@ -110,11 +110,11 @@ TEST_P(Tools, PickMakesAnyIndexADrawingColourAndOpensItsBoxes) {
     ParkPointer();
     WriteScreenPng(ScreenshotPath("drawn_with_picked_colour_" + GeometryName({GetParam(), 0})));
 
-    // Back to a colour below 16: the boxes close again, keeping their text.
+    // Back to a colour below 16: the boxes close again, showing its values.
     Click(PaletteCell(2), kRightButton);
     EXPECT_EQ(EditorState.rightColour, 2);
     EXPECT_EQ(InputBoxTable[MainWindow.colourBoxes[kRightSide][0]].enabled, 0);
-    EXPECT_EQ(InputBoxTable[MainWindow.colourBoxes[kRightSide][0]].text.view(), "10");
+    EXPECT_EQ(InputBoxTable[MainWindow.colourBoxes[kRightSide][0]].text.view(), "16");
 }
 
 INSTANTIATE_TEST_SUITE_P(Geometries, Tools, ::testing::Values(1, 2, 3), GeometryName);
@@ -231,6 +231,43 @@ TEST_F(ColourBoxes, LockedColoursCannotBeChanged) {
     Type("\b\b\b9\r");
     Click(SpinAddOf(MainWindow.colourBoxes[kLeftSide][0]));
     EXPECT_EQ(Entry(3), (std::array{0, 31, 0}));
+    EXPECT_FALSE(EditorState.modified);
+}
+
+// The locked colours' boxes stay disabled but show that colour's values:
+// each looks as a fresh box with those values, greyed out, does.
+TEST_F(ColourBoxes, LockedColoursShowTheirValuesGreyed) {
+    // Boxes of the same make, out in the open, to draw the expected look.
+    int16_t reference[3];
+    const char* captions[3] = {"R:", "G:", "B:"};
+    for (int k = 0; k < 3; ++k)
+        reference[k] = AddInputBox(MainWindow.mainWindow, kCaptionLeft, kInputTextSpin, 434 + 65 * k, 150, 31, 21,
+                                   captions[k], "", 0, 63, 2, 0, 30000);
+    auto looks = [](int16_t box) {
+        const InputBoxRec& b = InputBoxTable[box];
+        std::vector<uint8_t> pixels;
+        for (int y = b.y - 1; y <= b.y + b.height + 1; ++y)
+            for (int x = b.x; x <= b.x + b.captionWidth + b.width + 16; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    for (int colour : {1, 0, 3, 2}) {
+        SCOPED_TRACE(colour);
+        Click(PaletteCell(colour));  // from colour 200, then from each locked one
+        ASSERT_EQ(EditorState.leftColour, colour);
+        ParkPointer();
+        std::array<int, 3> value = Entry(colour);
+        // In the order the editor greys its three, whose stipples overlap.
+        for (int16_t r : reference) EnableControl(kKindInputBox, r);
+        for (int k = 0; k < 3; ++k) SetInputText(reference[k], std::to_string(value[k]));
+        for (int16_t r : reference) DisableControl(kKindInputBox, r);
+        for (int k = 0; k < 3; ++k) {
+            int16_t box = MainWindow.colourBoxes[kLeftSide][k];
+            EXPECT_EQ(InputBoxTable[box].text.view(), std::to_string(value[k]));
+            EXPECT_EQ(InputBoxTable[box].enabled, 0);
+            EXPECT_TRUE(looks(box) == looks(reference[k])) << "component " << k;
+        }
+    }
+    EXPECT_EQ(InputBoxTable[MainWindow.colourBoxes[kLeftSide][1]].text.view(), "36") << "colour 2 is (16, 36, 2)";
     EXPECT_FALSE(EditorState.modified);
 }
 

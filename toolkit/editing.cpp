@@ -9,10 +9,30 @@
 namespace {
 
 constexpr uint8_t kEnter = 13, kBackspace = 8, kTab = 9, kEscape = 27;
-
-void MoveCaretToEnd(int16_t box, int16_t y) { MoveCaret(InputEndOfTextX(InputBoxTable[box]), y); }
+// Extended keys: the scan code that follows the 0.
+constexpr uint8_t kScanHome = 71, kScanLeft = 75, kScanRight = 77, kScanEnd = 79, kScanDelete = 83;
 
 int16_t CaretYOf(int16_t box) { return static_cast<int16_t>(InputGeometryOf(InputBoxTable[box]).textY); }
+
+// Puts the caret before character `index` of the box's text; the text is
+// drawn anew when the view has to move (or `redraw` says it changed).
+void PlaceCaret(int16_t box, int index, int16_t y, bool redraw = false) {
+    InputBoxRec& b = InputBoxTable[box];
+    int16_t first = b.firstShown;
+    Events.caretIndex = static_cast<int16_t>(index);
+    ShowInputIndex(b, index);
+    if (redraw || b.firstShown != first) {
+        // The caret goes first, so that erasing it cannot cut into the text.
+        MoveCaret(kCaretParkedX, 0);
+        WaitRetrace();
+        HidePointer();
+        RedrawInputText(b);
+        ShowPointer();
+    }
+    MoveCaret(InputCaretX(b, index), y);
+}
+
+void MoveCaretToEnd(int16_t box, int16_t y) { PlaceCaret(box, InputBoxTable[box].text.length, y); }
 
 int16_t NextFocusBox(int16_t from) {
     int count = InputBoxTable.lastIndex + 1;
@@ -101,6 +121,7 @@ bool ClickToEdit(int16_t box) {
 bool HandleEditingKey(uint8_t key) {
     int16_t box = Events.editedBox;
     InputBoxRec& b = InputBoxTable[box];
+    int caret = Events.caretIndex < b.text.length ? Events.caretIndex : b.text.length;
     switch (key) {
     case kEnter:
         EventCode = b.eventCode;
@@ -108,10 +129,9 @@ bool HandleEditingKey(uint8_t key) {
         Events.editing = false;
         return true;
     case kBackspace:
-        if (b.text.empty()) return false;
-        Events.lastRemovedChar = b.text.removeLast();
-        EraseInputChar(box, Events.lastRemovedChar);
-        MoveCaretToEnd(box, Caret.y);
+        if (caret == 0) return false;
+        Events.lastRemovedChar = b.text.removeAt(caret - 1);
+        PlaceCaret(box, caret - 1, Caret.y, true);
         return false;
     case kTab:
         CaretOff();
@@ -120,13 +140,36 @@ bool HandleEditingKey(uint8_t key) {
         return false;
     case kEscape:
         return false;
-    default:
-        if (TextWidth(b.text) + 19 < b.width && b.text.append(static_cast<char>(key))) {
-            CaretOff();
-            DrawInputChar(box);
-            MoveCaretToEnd(box, Caret.y);
-        }
+    default: {
+        // A number keeps to what its narrow field shows; a text runs on
+        // to the length of a file name, the field showing it in part.
+        bool fits = b.kind == kInputText || TextWidth(b.text) + 19 < b.width;
+        if (fits && b.text.insert(caret, static_cast<char>(key))) PlaceCaret(box, caret + 1, Caret.y, true);
         return false;
+    }
+    }
+}
+
+// An extended key while a box is edited, by its scan code.
+void HandleEditingScanCode(uint8_t scan) {
+    int16_t box = Events.editedBox;
+    InputBoxRec& b = InputBoxTable[box];
+    int caret = Events.caretIndex < b.text.length ? Events.caretIndex : b.text.length;
+    switch (scan) {
+    case kScanLeft:
+        if (caret > 0) PlaceCaret(box, caret - 1, Caret.y);
+        break;
+    case kScanRight:
+        if (caret < b.text.length) PlaceCaret(box, caret + 1, Caret.y);
+        break;
+    case kScanHome: PlaceCaret(box, 0, Caret.y); break;
+    case kScanEnd: PlaceCaret(box, b.text.length, Caret.y); break;
+    case kScanDelete:
+        if (caret == b.text.length) break;
+        Events.lastRemovedChar = b.text.removeAt(caret);
+        PlaceCaret(box, caret, Caret.y, true);
+        break;
+    default: break;
     }
 }
 

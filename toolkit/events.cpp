@@ -194,6 +194,7 @@ void PollEvent() {
         bool extended = key == 0;
         if (extended) key = ReadKey();
         Events.lastKey = key;
+        if (Events.editing && extended) HandleEditingScanCode(key);
         if (Events.editing && !extended && HandleEditingKey(key)) return;
     }
 

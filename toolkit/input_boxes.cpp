@@ -18,6 +18,15 @@ int16_t AddSpinButton(const InputBoxRec& b, int16_t box, int16_t x, int16_t y, s
                          code);
 }
 
+int CharWidth(char c) { return TextWidth(std::string_view(&c, 1)); }
+
+// The last column that text may draw on: one inside the field's dark frame.
+int ClipRight(const InputBoxRec& b) { return InputGeometryOf(b).frameX + b.width - 2; }
+
+std::string_view ShownText(const InputBoxRec& b) {
+    return b.text.view().substr(b.firstShown < b.text.length ? b.firstShown : b.text.length);
+}
+
 }  // namespace
 
 InputGeometry InputGeometryOf(const InputBoxRec& b) {
@@ -29,8 +38,31 @@ InputGeometry InputGeometryOf(const InputBoxRec& b) {
             fx + b.width + 3, b.y, b.y + 12};
 }
 
-int16_t InputEndOfTextX(const InputBoxRec& b) {
-    return static_cast<int16_t>(b.x + (b.style == kCaptionAbove ? 0 : b.captionWidth) + TextWidth(b.text) + 4);
+int16_t InputEndOfTextX(const InputBoxRec& b) { return InputCaretX(b, b.text.length); }
+
+int16_t InputCaretX(const InputBoxRec& b, int index) {
+    std::string_view t = b.text;
+    int first = b.firstShown < index ? b.firstShown : index;
+    return static_cast<int16_t>(b.x + (b.style == kCaptionAbove ? 0 : b.captionWidth) +
+                                TextWidth(t.substr(first, index - first)) + 4);
+}
+
+void ShowInputIndex(InputBoxRec& b, int index) {
+    std::string_view t = b.text;
+    int room = ClipRight(b) - (InputGeometryOf(b).textX - 1);
+    int first = b.firstShown < index ? b.firstShown : index;
+    int width = TextWidth(t.substr(first, index - first));
+    while (width > room) width -= CharWidth(t[first++]);
+    int tail = TextWidth(t.substr(first));
+    while (first > 0 && tail + CharWidth(t[first - 1]) <= room) tail += CharWidth(t[--first]);
+    b.firstShown = static_cast<int16_t>(first);
+}
+
+void RedrawInputText(const InputBoxRec& b) {
+    InputGeometry g = InputGeometryOf(b);
+    FillArea(g.textX - 1, g.backgroundTop, ClipRight(b) + 1, g.backgroundBottom, ToolkitColours.lightYellow);
+    DrawGlyphsClipped(static_cast<int16_t>(g.textX), static_cast<int16_t>(g.textY), ShownText(b), g.textX - 1,
+                      ClipRight(b));
 }
 
 void DrawInputBoxFace(int16_t box) {
@@ -38,7 +70,8 @@ void DrawInputBoxFace(int16_t box) {
     InputGeometry g = InputGeometryOf(b);
     DrawText(g.captionX, g.captionY, b.caption, ToolkitColours.darkBlue);
     FillArea(g.frameX + 2, g.frameY + 2, g.frameX + b.width, g.frameY + b.height, ToolkitColours.lightYellow);
-    DrawGlyphs(g.textX, g.textY, b.text);
+    DrawGlyphsClipped(static_cast<int16_t>(g.textX), static_cast<int16_t>(g.textY), ShownText(b), g.textX - 1,
+                      ClipRight(b));
     DrawRect(g.frameX + 1, g.frameY + 1, b.width, b.height, ToolkitColours.white);
     DrawRect(g.frameX, g.frameY, b.width, b.height, ToolkitColours.darkGrey);
 }
@@ -72,6 +105,8 @@ int16_t AddInputBox(int16_t window, CaptionStyle style, InputKind kind, int16_t 
     b.eventCode = eventCode;
     b.enabled = 1;
     b.upButton = b.downButton = -1;
+    b.firstShown = 0;
+    ShowInputIndex(b, b.text.length);
     DrawInputBoxFace(index);
 
     if (HasSpinButtons(kind)) {
@@ -82,6 +117,7 @@ int16_t AddInputBox(int16_t window, CaptionStyle style, InputKind kind, int16_t 
     if (focus != 0 && TakesFocus(kind)) {
         Events.editing = true;
         Events.editedBox = index;
+        Events.caretIndex = b.text.length;
         MoveCaret(InputEndOfTextX(b), InputGeometryOf(b).textY);
     }
     ShowPointer();
@@ -93,10 +129,14 @@ void SetInputText(int16_t box, std::string_view text) {
     HidePointer();
     InputBoxRec& b = InputBoxTable[box];
     InputGeometry g = InputGeometryOf(b);
-    FillArea(g.textX - 1, g.backgroundTop, g.textX + TextWidth(b.text) + 2, g.backgroundBottom,
+    int right = g.textX + TextWidth(ShownText(b)) + 2;
+    FillArea(g.textX - 1, g.backgroundTop, right < ClipRight(b) + 1 ? right : ClipRight(b) + 1, g.backgroundBottom,
              ToolkitColours.lightYellow);
     b.text = text;
-    DrawGlyphs(g.textX, g.textY, b.text);
+    b.firstShown = 0;
+    ShowInputIndex(b, b.text.length);
+    DrawGlyphsClipped(static_cast<int16_t>(g.textX), static_cast<int16_t>(g.textY), ShownText(b), g.textX - 1,
+                      ClipRight(b));
     ShowPointer();
 }
 
@@ -104,10 +144,11 @@ void DrawInputChar(int16_t box) {
     WaitRetrace();
     HidePointer();
     const InputBoxRec& b = InputBoxTable[box];
-    if (!b.text.empty()) {
+    if (b.text.length > b.firstShown) {
         InputGeometry g = InputGeometryOf(b);
-        std::string_view t = b.text;
-        DrawGlyphs(static_cast<int16_t>(g.textX + TextWidth(t.substr(0, t.size() - 1))), g.textY, t.substr(t.size() - 1));
+        std::string_view t = ShownText(b);
+        DrawGlyphsClipped(static_cast<int16_t>(g.textX + TextWidth(t.substr(0, t.size() - 1))),
+                          static_cast<int16_t>(g.textY), t.substr(t.size() - 1), g.textX - 1, ClipRight(b));
     }
     ShowPointer();
 }
@@ -117,8 +158,10 @@ void EraseInputChar(int16_t box, char removed) {
     HidePointer();
     const InputBoxRec& b = InputBoxTable[box];
     InputGeometry g = InputGeometryOf(b);
-    int w = TextWidth(b.text);
-    FillArea(g.textX - 1 + w, g.backgroundTop, g.textX - 1 + w + TextWidth(std::string_view(&removed, 1)),
-             g.backgroundBottom, ToolkitColours.lightYellow);
+    int left = g.textX - 1 + TextWidth(ShownText(b));
+    int right = left + CharWidth(removed);
+    if (left <= ClipRight(b))
+        FillArea(left, g.backgroundTop, right < ClipRight(b) + 1 ? right : ClipRight(b) + 1, g.backgroundBottom,
+                 ToolkitColours.lightYellow);
     ShowPointer();
 }

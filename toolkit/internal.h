@@ -4,6 +4,8 @@
 // input box lie, and the event loop's handlers of the other files.
 #pragma once
 
+#include <string_view>
+
 #include "toolkit.h"
 
 // ---- Tables -----------------------------------------------------------------
@@ -23,6 +25,8 @@ inline bool HasSpinButtons(InputKind kind) { return kind == kInputTextSpin || ki
 
 // ---- Drawing ----------------------------------------------------------------
 // Callers hide the pointer around these.
+// Glyph text whose pixels outside columns clipLeft..clipRight are left out.
+void DrawGlyphsClipped(int16_t x, int16_t y, std::string_view text, int clipLeft, int clipRight);
 void FillArea(int x1, int y1, int x2, int y2, uint8_t colour);
 void DrawPushButtonFace(const PushButtonRec& button);  // bevel, outline, caption
 void DrawCheckBoxFace(const CheckBoxRec& box);          // caption and box image
@@ -41,6 +45,13 @@ struct InputGeometry {
 InputGeometry InputGeometryOf(const InputBoxRec& box);
 // Where the caret stands after the box's text.
 int16_t InputEndOfTextX(const InputBoxRec& box);
+// Where the caret stands before character `index` of the box's text.
+int16_t InputCaretX(const InputBoxRec& box, int index);
+// Moves the box's view of its text so that a caret before character `index`
+// lies inside the field, showing as much of the text before it as fits.
+void ShowInputIndex(InputBoxRec& box, int index);
+// Blanks the field and draws the text in view, clipped to the field.
+void RedrawInputText(const InputBoxRec& box);
 
 // ---- Events -----------------------------------------------------------------
 void ResetEventState();                    // events.cpp
@@ -48,3 +59,4 @@ bool InputBoxHit(const InputBoxRec& box);  // events.cpp
 void TrackMenu(int16_t header);            // menus.cpp
 bool ClickToEdit(int16_t box);             // editing.cpp
 bool HandleEditingKey(uint8_t key);        // editing.cpp
+void HandleEditingScanCode(uint8_t scan);  // editing.cpp

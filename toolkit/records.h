@@ -36,6 +36,22 @@ struct PString {
         return true;
     }
     char removeLast() { return length ? chars[--length] : 0; }
+    // Puts c before character `at`; false when the string is full.
+    bool insert(int at, char c) {
+        if (length >= N || at < 0 || at > length) return false;
+        std::memmove(chars + at + 1, chars + at, length - at);
+        chars[at] = c;
+        ++length;
+        return true;
+    }
+    // Takes out character `at` and returns it (0 when there is none).
+    char removeAt(int at) {
+        if (at < 0 || at >= length) return 0;
+        char c = chars[at];
+        std::memmove(chars + at, chars + at + 1, length - at - 1);
+        --length;
+        return c;
+    }
 };
 
 // ---- Colours ----------------------------------------------------------------
@@ -132,7 +148,7 @@ struct InputBoxRec {
     int16_t x, y, width, height;
     PString<90> caption;
     int16_t captionWidth;
-    PString<90> text;
+    PString<255> text;  // as long as a file name
     int16_t window;
     CaptionStyle style;
     uint8_t enabled;
@@ -140,6 +156,7 @@ struct InputBoxRec {
     int16_t maximum, minimum, step;
     int16_t eventCode;
     int16_t upButton, downButton;
+    int16_t firstShown;  // the text is drawn from this character on, clipped to the field
 };
 
 enum class ClickStyle : int16_t {
@@ -240,6 +257,7 @@ struct EventStateRec {
     bool leftWasDown, rightWasDown;
     bool editing;
     int16_t editedBox;
+    int16_t caretIndex;  // the caret stands before this character of the edited box's text
     int16_t currentWindow;
     uint8_t lastKey;
     char lastRemovedChar;

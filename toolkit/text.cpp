@@ -1,7 +1,10 @@
 // Glyph text. A glyph's columns are scanned from the left; it ends at its
 // first empty column, so it advances by its leading non-empty columns plus
 // one (a full 16-column glyph by 17). Value 255 is transparent but counts.
+#include <climits>
+
 #include "../device/device.h"
+#include "internal.h"
 #include "toolkit.h"
 
 namespace {
@@ -20,7 +23,9 @@ uint8_t MapSixteen(uint8_t v) {
     }
 }
 
-int16_t Scan(int16_t x, int16_t y, std::string_view text, Mode mode, uint8_t colour) {
+// Pixels outside columns clipLeft..clipRight are not drawn.
+int16_t Scan(int16_t x, int16_t y, std::string_view text, Mode mode, uint8_t colour, int clipLeft = INT_MIN,
+             int clipRight = INT_MAX) {
     int start = x, px = x;
     for (unsigned char c : text) {
         if (c == 32) {
@@ -35,7 +40,7 @@ int16_t Scan(int16_t x, int16_t y, std::string_view text, Mode mode, uint8_t col
                 uint8_t v = glyph[k * 16 + j];
                 if (v == 0) continue;
                 column = true;
-                if (v == 255 || mode == Mode::Measure) continue;
+                if (v == 255 || mode == Mode::Measure || px < clipLeft || px > clipRight) continue;
                 uint8_t drawn = mode == Mode::Colour ? colour : Toolkit.sixteenColours ? MapSixteen(v) : v;
                 GfxPutPixel(px, y + k, drawn);
             }
@@ -54,6 +59,10 @@ void DrawText(int16_t x, int16_t y, std::string_view text, uint8_t colour) {
 }
 
 void DrawGlyphs(int16_t x, int16_t y, std::string_view text) { Scan(x, y, text, Mode::Glyphs, 0); }
+
+void DrawGlyphsClipped(int16_t x, int16_t y, std::string_view text, int clipLeft, int clipRight) {
+    Scan(x, y, text, Mode::Glyphs, 0, clipLeft, clipRight);
+}
 
 int16_t TextWidth(std::string_view text) { return Scan(0, 0, text, Mode::Measure, 0); }
 

@@ -292,9 +292,10 @@ protected:
     // on it in the folder. Returns once the window carries the title, which
     // the start-up sets last (input sent earlier can be lost in it), and
     // shows the fixture's tile.
-    void Start(const std::string& name) {
+    // With `missing`, nothing is written and the editor shows the empty set.
+    void Start(const std::string& name, bool missing = false) {
         fs::create_directories((folder / name).parent_path());
-        WriteFile(folder / name, fixture);
+        if (!missing) WriteFile(folder / name, fixture);
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(folder.c_str()) != 0) _exit(127);
@@ -320,7 +321,7 @@ protected:
             }
             return std::string("none");
         }));
-        ASSERT_TRUE(GridShows("tile 0 of the fixture", TileZero(fixture)));
+        ASSERT_TRUE(GridShows("tile 0 of the fixture", missing ? Tile{} : TileZero(fixture)));
         // The window took the focus when it was shown, and SDL drops a click
         // that comes within 10 ms of taking it, counted from the first poll
         // after start-up; the screen above shows that poll has been.
@@ -620,6 +621,132 @@ TEST_F(EditorRun, QuickClicksAreNotLost) {
     ASSERT_NO_FATAL_FAILURE(CloseWindow());
     ASSERT_TRUE(PromptShown());
     ASSERT_NO_FATAL_FAILURE(PressPromptButton("No", kPromptNoX));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// ---- Names and dialogs ---------------------------------------------------------
+
+// The window once it has stopped changing (the pointer come to rest).
+std::vector<uint32_t> Settled(const std::function<std::vector<uint32_t>()>& grab) {
+    std::vector<uint32_t> last = grab();
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<uint32_t> now = grab();
+        if (now == last) break;
+        last = now;
+    }
+    return last;
+}
+
+// A name much longer than the Save dialog's box shows, saved in full; the
+// screen after a dialog is the screen before it.
+TEST_F(EditorRun, ALongNameIsSavedInFullAndTheDialogLeavesNothingBehind) {
+    const std::string name = "a_tile_set_with_a_name_much_longer_than_its_box_can_show_at_once.til";
+    ASSERT_EQ(name.size(), 68u);
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 2, 3, Button1));
+    std::vector<uint32_t> before = Settled([this] { return Grab(); });
+
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileSave));
+    ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+    for (size_t i = 0; i <= std::string("fixture.til").size(); ++i) Key(XK_BackSpace);
+    // One key at a time, each once the last has shown, as a typist's come.
+    for (size_t i = 0; i < name.size(); ++i) {
+        std::vector<uint32_t> field = Grab();
+        Type(name.substr(i, 1));
+        ASSERT_TRUE(Eventually("the keys in the box", [&] {
+            std::vector<uint32_t> now = Grab();
+            for (int y = kDialogY + 62; y < kDialogY + 79 && !now.empty(); ++y)
+                for (int x = kDialogX + 27; x < kDialogX + 389; ++x)
+                    if (now[y * kWidth + x] != field[y * kWidth + x]) return std::string();
+            return std::string("the field unchanged");
+        }));
+    }
+    Key(XK_Return);
+    ASSERT_TRUE(TitleBecomes("Tessary - " + name));
+    EXPECT_EQ(FirstDifference(ReadFile(folder / name), SavedFile(fixture, tile)), "");
+    // Only the file box at the bottom shows something new.
+    EXPECT_TRUE(Eventually("the dialog gone, the rest as before", [&] {
+        std::vector<uint32_t> now = Grab();
+        if (now.empty()) return std::string("the window is gone");
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                bool fileBox = y >= 442 && y <= 461 && x >= 46 && x <= 623;
+                if (!fileBox && now[y * kWidth + x] != before[y * kWidth + x])
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") differs";
+            }
+        return std::string();
+    }));
+
+    // Saved again under the name it offers: the screen is exactly as before.
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 6, 6, Button1));
+    ASSERT_TRUE(TitleBecomes("*Tessary - " + name));
+    before = Settled([this] { return Grab(); });
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileSave));
+    ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+    Key(XK_Return);
+    ASSERT_TRUE(TitleBecomes("Tessary - " + name));
+    EXPECT_TRUE(Eventually("the screen as before the dialog", [&] {
+        std::vector<uint32_t> now = Grab();
+        int differing = 0;
+        for (size_t i = 0; i < now.size() && i < before.size(); ++i) differing += now[i] != before[i];
+        return now.size() == before.size() && differing == 0 ? std::string()
+                                                             : std::to_string(differing) + " pixels differ";
+    }));
+    EXPECT_EQ(FirstDifference(ReadFile(folder / name), SavedFile(fixture, tile)), "");
+    EXPECT_EQ(ReadFile(folder / "fixture.til"), fixture);
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// Enter on an empty name says why and keeps the box: what is typed next
+// goes into it.
+TEST_F(EditorRun, EnterOnAnEmptyNameThenTypingGoesIntoTheBox) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 7, 7, Button1));
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileSave));
+    ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+    for (size_t i = 0; i <= std::string("fixture.til").size(); ++i) Key(XK_BackSpace);
+    Key(XK_Return);
+    ASSERT_TRUE(Eventually("the reason line below the box", [&] {
+        std::vector<uint32_t> s = Grab();
+        if (s.empty()) return std::string("the window is gone");
+        int ink = 0;
+        for (int y = kDialogY + 84; y < kDialogY + 100; ++y)
+            for (int x = kDialogX + 25; x < kDialogX + 395; ++x) ink += s[y * kWidth + x] == Rgb(0, 0, 0);
+        return ink > 30 ? std::string() : std::to_string(ink) + " black pixels";
+    }));
+    Type("typed.til");
+    Key(XK_Return);
+    ASSERT_TRUE(TitleBecomes("Tessary - typed.til"));
+    EXPECT_EQ(FirstDifference(ReadFile(folder / "typed.til"), SavedFile(fixture, tile)), "");
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// A file named on the command line that is not there yet: the editor starts
+// with the empty set under that name, and the first Save writes it.
+TEST_F(EditorRun, AMissingFileNamedAtStartIsWhatTheFirstSaveWrites) {
+    ASSERT_NO_FATAL_FAILURE(Start("new.til", true));
+    Tile tile{};
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 1, 1, Button1));
+    ASSERT_TRUE(TitleBecomes("*Tessary - new.til"));
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileSave));
+    ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+    Key(XK_Return);  // the name offered
+    ASSERT_TRUE(TitleBecomes("Tessary - new.til"));
+    std::vector<uint8_t> saved = ReadFile(folder / "new.til");
+    ASSERT_EQ(saved.size(), size_t(kPaletteBytes + kPixelBytes));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(std::equal(kShades[i], kShades[i] + 3, saved.begin() + 3 * i)) << "shade " << i;
+    std::vector<uint8_t> pixels(saved.begin() + kPaletteBytes, saved.end()), expected(kPixelBytes, 0);
+    expected[1 * 8 + 1] = 3;
+    EXPECT_TRUE(pixels == expected) << "tile 0 with the one pixel drawn, the rest empty";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"new.til"});
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
     ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
 }
 

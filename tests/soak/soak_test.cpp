@@ -86,7 +86,7 @@ std::vector<uint8_t> ScreenBeneathPointer() {
 // so the soak sees every dialog the editor opens without a hook in it.
 struct DialogWatchRec {
     std::vector<uint8_t> beforeOpen;
-    PString<90> textsAtOpen[16];
+    PString<255> textsAtOpen[16];
     int boxesAtOpen = 0;
     long opened = 0, closed = 0, screensNotGivenBack = 0;
 } dialogs;
@@ -346,7 +346,7 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
     ReadDocument(saved);
     before = saved;
     std::vector<uint8_t> bank(TileBank, TileBank + kTilePixelBytes);
-    PString<90> texts[16];
+    PString<255> texts[16];
     int16_t textWindows[16];
     for (int i = 0; i < 16; ++i) texts[i] = InputBoxTable[i].text, textWindows[i] = InputBoxTable[i].window;
     Breaks breaks;
@@ -381,7 +381,9 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
             const InputBoxRec& b = InputBoxTable[i];
             bool grew = b.window == textWindows[i] && b.text.length > texts[i].length;
             std::string_view t = b.text;
-            breaks.Note(!grew || b.kind == kInputDisplay || TextWidth(t.substr(0, t.size() - 1)) + 19 < b.width,
+            // A number keeps to its field; a text may run on, the field showing part of it.
+            breaks.Note(!grew || b.kind == kInputDisplay || b.kind == kInputText ||
+                            TextWidth(t.substr(0, t.size() - 1)) + 19 < b.width,
                         "a text grew past its box", passes, code);
             texts[i] = b.text;
             textWindows[i] = b.window;

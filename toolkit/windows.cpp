@@ -17,7 +17,7 @@ bool IsMainKind(int16_t kind) { return kind == 1 || kind == 4; }
 
 [[noreturn]] void StopWith(std::string_view message) {
     ToolkitStop();
-    EndProgram(std::string(message), 0);
+    EndProgram(std::string(message), 1);
 }
 
 void DrawFramedWindow(const WindowRec& w) {
@@ -90,7 +90,7 @@ int16_t OpenWindow(int16_t kind, int16_t x, int16_t y, int16_t width, int16_t he
         GfxGetImage(x, y + kStripRows * n, x + width, y + kStripRows * n + kStripRows - 1, Toolkit.stripBuffer);
         if (!XmsStore(Toolkit.stripBuffer, kStripImageSize, Toolkit.stripStoreHandle, n * kStripImageSize)) {
             ToolkitStop();
-            EndProgram("", 0);
+            EndProgram("", 1);
         }
     }
     Store(w, kind, x, y, width, height, caption);
@@ -110,7 +110,7 @@ void CloseDialog() {
     for (int n = 0; n < kStrips; ++n) {
         if (!XmsFetch(Toolkit.stripStoreHandle, n * kStripImageSize, kStripImageSize, Toolkit.stripBuffer)) {
             ToolkitStop();
-            EndProgram("", 0);
+            EndProgram("", 1);
         }
         GfxPutImage(d.x, d.y + kStripRows * n, Toolkit.stripBuffer, 0);
     }

@@ -60,7 +60,10 @@ void startEditor(const CommandLine& commandLine) {
 
     WriteDefaultColourTable();
     EditorState.fileName = kUntitled;
-    if (!commandLine.fileName.empty()) LoadTileFile(commandLine.fileName);
+    // The editor then starts with the empty set; a file that is there but
+    // cannot be taken is worth a word.
+    if (!commandLine.fileName.empty() && !LoadTileFile(commandLine.fileName) && !TileFileMissing())
+        std::fprintf(stderr, "tessary: %s\n", TileFileFailure().c_str());
 
     buildMainWindow();
 

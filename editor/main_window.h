@@ -49,3 +49,6 @@ void saveDialogOk(int16_t code);
 void openDialogOk();
 void cancelFileDialog();
 void quitWithPrompt();
+// The unsaved-changes prompt: waits for its answer and closes; returns
+// kCmdPromptYes, kCmdPromptNo or kCmdPromptCancel.
+int16_t askToSave();

@@ -8,7 +8,11 @@ constexpr uint32_t kPaletteBytes = 768;
 
 // False, with nothing changed, when neither the name nor the name with its
 // extension replaced by ".til" names a file that can be read in full.
+// A folder, pipe or device, or a file whose first 768 bytes hold a value
+// above 63, is refused in the same way.
 bool LoadTileFile(std::string_view name);
+// True when the last load that failed found no file under either name.
+bool TileFileMissing();
 // False when the file could not be written safely; whatever was on disk
 // under the name stays as it was, and so does `modified`.
 bool SaveTileFile(std::string_view name);

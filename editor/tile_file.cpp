@@ -269,3 +269,12 @@ bool SaveTileFile(std::string_view name) {
     EditorState.fileName = name;
     return true;
 }
+
+bool WriteTileFileCopy(std::string_view path) {
+    bool modified = EditorState.modified;
+    PString<255> fileName = EditorState.fileName;
+    bool saved = SaveTileFile(path);
+    EditorState.modified = modified;
+    EditorState.fileName = fileName;
+    return saved;
+}

@@ -16,6 +16,9 @@ bool TileFileMissing();
 // False when the file could not be written safely; whatever was on disk
 // under the name stays as it was, and so does `modified`.
 bool SaveTileFile(std::string_view name);
+// The tile set and colour table written to path as SaveTileFile writes
+// them, leaving `modified` and the file name as they were (recovery files).
+bool WriteTileFileCopy(std::string_view path);
 // Why the last load or save that returned false failed, as one line for the
 // user, such as `Cannot save "a/b.til": No such file or directory`.
 const std::string& TileFileFailure();

@@ -76,3 +76,15 @@ bool TakeCloseRequest();
 // The title of the system window around the screen (the 640 x 480 screen
 // itself is not touched). Kept across opening and closing the window.
 void HostSetTitle(const char* title);
+
+// ---- Asked to end from outside ----------------------------------------------
+// SIGINT, SIGTERM and SIGHUP, and a display connection that is lost, only
+// set a note; the program ends at its next host poll, from whatever loop it
+// is in, as a ProgramEnd with status 128 + the signal (1 for the display),
+// so that main can keep the user's work first.
+void CatchEndSignals();
+int HostEndStatus();      // 0 while nothing asks the program to end
+bool HostDisplayLost();   // the display connection went away
+void NoteDisplayLost();   // the window backend's part
+void CheckHostEnd();      // throws the ProgramEnd once something asks
+void ForgetHostEnd();     // tests: back to nothing asked, default signals

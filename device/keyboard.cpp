@@ -34,6 +34,7 @@ uint8_t ReadKey() {
     while (count == 0) {
         if (!CurrentBackend().CanWaitForInput()) return 0;  // nothing scripted
         CurrentBackend().Pump(true);
+        CheckHostEnd();
     }
     uint8_t code = buffer[head];
     head = (head + 1) % kBufferSize;
@@ -41,7 +42,10 @@ uint8_t ReadKey() {
     return code;
 }
 
-void HostPoll() { CurrentBackend().Pump(true); }
+void HostPoll() {
+    CurrentBackend().Pump(true);
+    CheckHostEnd();
+}
 
 void HostSetTitle(const char* title) { CurrentBackend().SetTitle(title); }
 

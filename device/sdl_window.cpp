@@ -12,11 +12,16 @@
 #include "backend.h"
 #include "window.h"
 
+// After our own names: Xlib's macros (None, Bool, ...) stay out of them.
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kIdleWaitMs = 4;
+constexpr int kLongestIdleWaitMs = 250;
 constexpr int kSettlingPolls = 4;
 constexpr int kMaxScale = 16;
 
@@ -330,7 +335,44 @@ int IdleWaitMs() {
     return -1;
 }
 
+// The X server gone: Xlib's default ends the program on the spot. Its exit
+// handler (libX11 1.7 on) lets the call return instead; it is looked up at
+// run time because SDL loads Xlib itself. From then on the window is left
+// alone, and the next poll ends the program.
+int QuietIOError(Display*) { return 0; }
+
+void DisplayGone(Display*, void*) {
+    NoteDisplayLost();
+    // Wakes a wait for events that is under way.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+void WatchDisplay() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return;
+    using SetExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+    using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    auto setExit = reinterpret_cast<SetExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setExit) {
+        // Without the exit handler, a handler that returns still ends the
+        // program, so Xlib's own (with its message) is left then.
+        if (setHandler) setHandler(QuietIOError);
+        setExit(info.info.x11.display, DisplayGone, nullptr);
+    }
+    dlclose(xlib);
+}
+
 void CloseWindow() {
+    if (HostDisplayLost()) {
+        state = {};  // nothing is left to talk to
+        return;
+    }
     if (!state.window && !SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (state.captured) SDL_CaptureMouse(SDL_FALSE);
     if (state.texture) SDL_DestroyTexture(state.texture);
@@ -375,8 +417,8 @@ bool StartWindowSurface() {
 
 bool OpenWindow() {
     CloseWindow();
-    // Ctrl-C and kill end the program as usual rather than arriving as quit
-    // events, and the window neither blocks the screen saver nor bypasses
+    // Ctrl-C and kill reach the program's own handlers rather than arriving
+    // as quit events, and the window neither blocks the screen saver nor bypasses
     // the desktop's compositor.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -416,6 +458,7 @@ bool OpenWindow() {
     if (refresh <= 0) refresh = 60;
     state.presentInterval = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh;
 
+    WatchDisplay();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     // Until the mouse first enters the window the pointer sits mid-screen.
@@ -427,7 +470,7 @@ bool OpenWindow() {
 }
 
 void PumpWindow(bool mayWait) {
-    if (!state.window) {
+    if (!state.window || HostDisplayLost()) {
         if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
         return;
     }
@@ -447,8 +490,11 @@ void PumpWindow(bool mayWait) {
     // Returns at once when something is waiting; otherwise sleeps on the
     // display connection until an event or the timeout. The event stays
     // queued, to be taken in order.
+    // A wait without end would sleep through a signal: SDL's endless wait
+    // goes on after one, a wait with a timeout comes back.
     int wait = IdleWaitMs();
-    bool arrived = (wait < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, wait)) == 1;
+    if (wait < 0) wait = kLongestIdleWaitMs;
+    bool arrived = SDL_WaitEventTimeout(nullptr, wait) == 1;
     state.lastPump = Clock::now();
     if (arrived)
         TakeQueued(true);
@@ -464,7 +510,7 @@ public:
     void Pump(bool mayWait) override { PumpWindow(mayWait); }
     void SetTitle(const char* t) override {
         title = t;
-        if (state.window) SDL_SetWindowTitle(state.window, title.c_str());
+        if (state.window && !HostDisplayLost()) SDL_SetWindowTitle(state.window, title.c_str());
     }
     bool CanWaitForInput() override { return true; }
 };

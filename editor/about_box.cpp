@@ -58,11 +58,16 @@ void openAboutBox() {
     aboutOpen = true;
 }
 
-void closeAboutBox() {
+void putBackUsersColours() {
     if (!aboutOpen) return;
-    aboutOpen = false;
-    CloseDialog();
     PortOut(kDacWriteIndexPort, kFirstGreyEntry);
     for (const auto& entry : usersEntries)
         for (uint8_t component : entry) PortOut(kDacDataPort, component);
+}
+
+void closeAboutBox() {
+    if (!aboutOpen) return;
+    CloseDialog();
+    putBackUsersColours();
+    aboutOpen = false;
 }

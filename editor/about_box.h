@@ -6,3 +6,6 @@
 // open; closing it gives them back the colours they had before.
 void openAboutBox();
 void closeAboutBox();
+// While the box is open: the user's colours back in entries 128..155 (the
+// picture then shows them), for a tile file written at the program's end.
+void putBackUsersColours();

@@ -48,5 +48,8 @@ enum Command : int16_t {
     kCmdPromptYes = 400,
     kCmdPromptNo = 401,
     kCmdPromptCancel = 402,
+    kCmdRecoveredOpen = 410,  // the recovered-work prompt, consumed by it
+    kCmdRecoveredKeep = 411,
+    kCmdRecoveredDelete = 412,
     kCmdAboutOk = 500,
 };

@@ -73,8 +73,15 @@ void startEditor(const CommandLine& commandLine) {
 
     WriteDefaultColourTable();
     EditorState.fileName = kUntitled;
-    if (!commandLine.fileName.empty() && !LoadTileFile(commandLine.fileName) && StillToBeMade(commandLine.fileName))
-        EditorState.fileName = commandLine.fileName;
+    // The editor then starts with the empty set: a file still to be made
+    // gives it its name; one that is there but cannot be taken is worth a
+    // word.
+    if (!commandLine.fileName.empty() && !LoadTileFile(commandLine.fileName)) {
+        if (StillToBeMade(commandLine.fileName))
+            EditorState.fileName = commandLine.fileName;
+        else if (!TileFileMissing())
+            std::fprintf(stderr, "tessary: %s\n", TileFileFailure().c_str());
+    }
 
     buildMainWindow();
 

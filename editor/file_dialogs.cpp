@@ -21,6 +21,9 @@ constexpr char kNoName[] = "Type a file name";
 
 int16_t dialog = -1;
 int16_t nameBox = -1;
+// The Save dialog was opened by "Yes" to the question that Open asks: the
+// Open dialog follows once the tiles are saved.
+bool openAfterSave;
 
 int16_t OpenDialog(const char* caption) {
     dialog = OpenWindow(kWindowCentredDialog, 0, 0, kDialogWidth, kDialogHeight, caption, kNoEvent);
@@ -83,6 +86,15 @@ void openSaveDialog() {
 }
 
 void openOpenDialog() {
+    if (EditorState.modified) {
+        int16_t answer = askToSave();
+        if (answer == kCmdPromptCancel) return;
+        if (answer == kCmdPromptYes) {
+            openSaveDialog();
+            openAfterSave = true;
+            return;
+        }
+    }
     OpenDialog("Open...");
     AddDialogButton(225, "Ok", kCmdOpenOk);
     AddDialogButton(320, "Cancel", kCmdOpenCancel);
@@ -99,6 +111,10 @@ void saveDialogOk(int16_t code) {
     CloseFileDialog();
     SetInputText(MainWindow.fileNameBox, EditorState.fileName);
     if (code == kCmdSaveOkThenQuit) quitRequested = true;
+    if (openAfterSave) {
+        openAfterSave = false;
+        openOpenDialog();
+    }
 }
 
 void openDialogOk() {
@@ -116,12 +132,19 @@ void openDialogOk() {
 }
 
 void cancelFileDialog() {
+    openAfterSave = false;
     if (dialog >= 0) CloseFileDialog();
 }
 
 void quitWithPrompt() {
     quitRequested = true;
     if (!EditorState.modified) return;
+    int16_t answer = askToSave();
+    if (answer == kCmdPromptYes) openSaveDialog();
+    if (answer == kCmdPromptCancel) quitRequested = false;
+}
+
+int16_t askToSave() {
     int16_t prompt = OpenWindow(kWindowCentredDialog, 0, 0, kDialogWidth, kDialogHeight, "Arrrrrgggh!!!!", kNoEvent);
     const WindowRec& d = WindowTable[prompt];
     HidePointer();
@@ -138,6 +161,5 @@ void quitWithPrompt() {
     } while (EventCode != kCmdPromptYes && EventCode != kCmdPromptNo && EventCode != kCmdPromptCancel);
     int16_t answer = EventCode;
     CloseDialog();
-    if (answer == kCmdPromptYes) openSaveDialog();
-    if (answer == kCmdPromptCancel) quitRequested = false;
+    return answer;
 }

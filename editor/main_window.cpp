@@ -153,6 +153,7 @@ void updateWindowTitle() {
 
 void dispatchCommand() {
     int16_t code = EventCode;
+    if (code != kCmdGridLeft && code != kCmdGridRight) endStroke();
     switch (code) {
     case kCmdClearTile: clearTile(); break;
     case kCmdQuit: quitWithPrompt(); break;

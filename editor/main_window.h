@@ -30,7 +30,10 @@ void updateWindowTitle();
 int16_t& sideColour(Side side);
 void drawSwatch(Side side);
 void selectTool(int16_t code);
+// A drag applies the tool at every cell on the line from the cell of its
+// last step; endStroke forgets that cell, so the next press starts afresh.
 void applyTool(Side side);
+void endStroke();
 void choosePaletteColour(Side side);
 
 // The colour-value boxes; component 1 red, 2 green, 3 blue.
@@ -46,3 +49,6 @@ void saveDialogOk(int16_t code);
 void openDialogOk();
 void cancelFileDialog();
 void quitWithPrompt();
+// The unsaved-changes prompt: waits for its answer and closes; returns
+// kCmdPromptYes, kCmdPromptNo or kCmdPromptCancel.
+int16_t askToSave();

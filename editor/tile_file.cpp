@@ -68,6 +68,28 @@ size_t BuildFileImage() {
     return kPaletteBytes + pixels;
 }
 
+bool missing;
+
+// Only a plain file can hold tiles; a folder, a pipe or a device would hang
+// the read or give bytes that are no tile file. "" when path may be one.
+std::string KindRefusal(const std::string& path) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
+                       : S_ISFIFO(st.st_mode)                       ? "a pipe"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                    : "not a plain file";
+    return "Not a tile file (" + std::string(kind) + "): " + path;
+}
+
+// A tile file's colour table holds 6-bit values; anything else (a PNG, a
+// text) would turn the interface's own colours into its bytes.
+bool IsColourTable(const uint8_t* palette) {
+    for (uint32_t i = 0; i < kPaletteBytes; ++i)
+        if (palette[i] > 63) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string StripTileExtension(std::string_view name) {
@@ -82,17 +104,30 @@ const std::string& TileFileFailure() { return failure; }
 void ToDiskOrder() { Reorder(true); }
 void FromDiskOrder() { Reorder(false); }
 
+bool TileFileMissing() { return missing; }
+
 bool LoadTileFile(std::string_view name) {
+    missing = false;
     std::string path(name);
+    if (std::string refused = KindRefusal(path); !refused.empty()) return Fail(refused);
     if (!FileExists(path)) {
         path = StripTileExtension(name) + ".til";
-        if (!FileExists(path)) return Fail("Not found: " + std::string(name));
+        if (std::string refused = KindRefusal(path); !refused.empty()) return Fail(refused);
+        if (!FileExists(path)) {
+            missing = true;
+            return Fail("Not found: " + std::string(name));
+        }
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not held up should the name have become a pipe since it was looked at.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail("Cannot open \"" + path + "\": " + std::strerror(errno));
     uint8_t palette[kPaletteBytes];
     struct stat st{};
-    if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kPaletteBytes)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return Fail("Not a tile file (not a plain file): " + path);
+    }
+    if (st.st_size < static_cast<off_t>(kPaletteBytes)) {
         close(fd);
         return Fail("Not a tile file (shorter than 768 bytes): " + path);
     }
@@ -103,6 +138,7 @@ bool LoadTileFile(std::string_view name) {
     int error = errno ? errno : EIO;
     close(fd);
     if (!ok) return Fail("Cannot read \"" + path + "\": " + std::strerror(error));
+    if (!IsColourTable(palette)) return Fail("Not a tile file (colour values above 63): " + path);
 
     std::memcpy(TileBank, staging, pixels);
     if (EditorState.geometryMode == 2) FromDiskOrder();
@@ -121,4 +157,13 @@ bool SaveTileFile(std::string_view name) {
     EditorState.modified = false;
     EditorState.fileName = name;
     return true;
+}
+
+bool WriteTileFileCopy(std::string_view path) {
+    bool modified = EditorState.modified;
+    PString<255> fileName = EditorState.fileName;
+    bool saved = SaveTileFile(path);
+    EditorState.modified = modified;
+    EditorState.fileName = fileName;
+    return saved;
 }

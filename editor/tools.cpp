@@ -36,7 +36,53 @@ void FillRun(int16_t col, int16_t row, int16_t colour, bool alongX) {
     } while (walk < end && getPixel(x, y) == c0);
 }
 
+// The cell the last step of a drag reached, so that the next step covers
+// every cell between (the pointer can cross several between two polls).
+struct StrokeRec {
+    bool going;
+    Side side;
+    int16_t col, row;
+};
+StrokeRec stroke;
+
+// Dot, xFill or yFill at one cell.
+void ApplyAt(int16_t col, int16_t row, int16_t colour) {
+    switch (EditorState.currentTool) {
+    case kCmdToolDot:
+        if (getPixel(col, row) == colour) return;
+        EditorState.modified = true;
+        setPixel(col, row, colour);
+        break;
+    case kCmdToolXFill: FillRun(col, row, colour, true); break;
+    case kCmdToolYFill: FillRun(col, row, colour, false); break;
+    default: break;
+    }
+}
+
+// Every cell of the straight line from (col0, row0), not included, to
+// (col1, row1), in order (Bresenham over the grid's cells).
+void ApplyAlong(int16_t col0, int16_t row0, int16_t col1, int16_t row1, int16_t colour) {
+    int dx = col1 > col0 ? col1 - col0 : col0 - col1, sx = col0 < col1 ? 1 : -1;
+    int dy = row1 > row0 ? row0 - row1 : row1 - row0, sy = row0 < row1 ? 1 : -1;
+    int error = dx + dy;
+    int x = col0, y = row0;
+    while (x != col1 || y != row1) {
+        int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+        ApplyAt(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
+    }
+}
+
 }  // namespace
+
+void endStroke() { stroke.going = false; }
 
 int16_t& sideColour(Side side) { return side == kLeftSide ? EditorState.leftColour : EditorState.rightColour; }
 
@@ -67,24 +113,20 @@ void applyTool(Side side) {
     int16_t cell = EditorState.geometry.cellSize;
     int16_t col = static_cast<int16_t>(grid.clickX / cell), row = static_cast<int16_t>(grid.clickY / cell);
     int16_t colour = sideColour(side);
-    switch (EditorState.currentTool) {
-    case kCmdToolDot:
-        if (getPixel(col, row) == colour) return;
-        EditorState.modified = true;
-        setPixel(col, row, colour);
-        break;
-    case kCmdToolXFill: FillRun(col, row, colour, true); break;
-    case kCmdToolYFill: FillRun(col, row, colour, false); break;
-    case kCmdToolPick: {
+    bool held = side == kLeftSide ? leftHeld : rightHeld;
+    StrokeRec previous = stroke;
+    bool continues = held && previous.going && previous.side == side;
+    stroke = {true, side, col, row};
+    if (EditorState.currentTool == kCmdToolPick) {
         int16_t picked = getPixel(col, row);
         if (picked == colour) return;
         sideColour(side) = picked;
         drawSwatch(side);
         RefreshColourBoxes(side);
-        break;
+        return;
     }
-    default: break;
-    }
+    if (!continues) return ApplyAt(col, row, colour);
+    ApplyAlong(previous.col, previous.row, col, row, colour);
 }
 
 void choosePaletteColour(Side side) {

@@ -671,7 +671,7 @@ TEST_P(ControlTableLimits, FullTableEndsWithItsMessage) {
     OpenWindow(kWindowMain, 0, 0, 639, 479, "Main", 30000);
     ProgramEnd end = ExpectEnd(GetParam().run);
     EXPECT_EQ(end.line, GetParam().line);
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, 1);
     EXPECT_FALSE(Toolkit.started);
 }
 

@@ -25,6 +25,12 @@ class FileDialogs : public EditorTest {
 protected:
     void SetUp() override { Start(1); }
     void Draw() { Click(Cell(2, 2)); }
+    // File, Open... over unsaved work, answering "No" to the question.
+    void OpenDroppingChanges() {
+        QueueMenu("File", "Open...");
+        QueueClick(DialogButton(225));
+        Run();
+    }
     void SaveAs(const std::string& name) {
         ChooseMenu("File", "Save...");
         TypeName(name + "\r");
@@ -68,7 +74,7 @@ TEST_F(FileDialogs, SaveWritesTheTileOnScreenUnderExactlyTheTypedName) {
 TEST_F(FileDialogs, OpenLoadsTilesAndColoursAndShowsTheNameFound) {
     WriteTileFile(dir / "set.til");
     Draw();
-    ChooseMenu("File", "Open...");
+    OpenDroppingChanges();
     EXPECT_EQ(DialogCaption(), "Open...");
     EXPECT_EQ(DialogName(), "(untitled)");
     WriteScreenPng(ScreenshotPath("open_dialog"));
@@ -88,7 +94,10 @@ TEST_F(FileDialogs, CancelLeavesEverythingAndTheScreenAsItWas) {
     std::vector<uint8_t> screen = ScreenWithoutPointer();
     for (const char* item : {"Save...", "Open..."}) {
         SCOPED_TRACE(item);
-        ChooseMenu("File", item);
+        if (std::string(item) == "Open...")
+            OpenDroppingChanges();
+        else
+            ChooseMenu("File", item);
         TypeName("elsewhere");
         PressButton("Cancel");
         EXPECT_FALSE(DialogOpen());
@@ -117,12 +126,22 @@ TEST_F(FileDialogs, FailuresKeepTheDialogTheNameAndTheChanges) {
         {"Save...", dir / "missing/x.til", "Cannot save \"" + (dir / "missing/x.til") + "\": No such file or directory"},
         {"Save...", readOnly, "Cannot save \"" + readOnly + "\": Permission denied"},
         {"Open...", dir / "nothing", "Not found: " + (dir / "nothing")},
+        {"Open...", dir / "picture.png", "Not a tile file (colour values above 63): " + (dir / "picture.png")},
+        {"Open...", dir.path(), "Not a tile file (a folder): " + dir.path()},
     };
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(2000, 0);
+    WriteFileBytes(dir / "picture.png", png);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Draw();
         EditorState.modified = true;
-        ChooseMenu("File", c.item);
+        std::vector<uint8_t> colours(gDevice.dac[0], gDevice.dac[0] + 768);
+        if (std::string(c.item) == "Open...")
+            OpenDroppingChanges();
+        else
+            ChooseMenu("File", c.item);
+        ASSERT_EQ(DialogCaption(), c.item);
         ASSERT_EQ(FailureInk(), 0);
         TypeName(c.name + "\r");
         EXPECT_TRUE(DialogOpen());
@@ -132,6 +151,7 @@ TEST_F(FileDialogs, FailuresKeepTheDialogTheNameAndTheChanges) {
         EXPECT_TRUE(Events.editing) << "the name can be corrected at once";
         EXPECT_TRUE(EditorState.modified);
         EXPECT_EQ(EditorState.fileName.view(), "(untitled)");
+        EXPECT_TRUE(std::equal(colours.begin(), colours.end(), gDevice.dac[0])) << "the colours are kept";
         PressButton("Cancel");
     }
     EXPECT_EQ(ReadFileBytes(readOnly), lockedBytes);
@@ -141,6 +161,61 @@ TEST_F(FileDialogs, FailuresKeepTheDialogTheNameAndTheChanges) {
     QueueClick(DialogButton(320));
     Run();
     EXPECT_FALSE(ended);
+}
+
+// Open over unsaved work asks first: "Yes" saves and then opens the Open
+// dialog (not when the save is cancelled), "No" goes on to the Open dialog,
+// "Cancel" does nothing.
+TEST_F(FileDialogs, OpenOverUnsavedWorkAsksFirst) {
+    WriteTileFile(dir / "other.til");
+    struct Case {
+        const char* answer;
+        int x;
+        const char* dialogAfter;  // "" for none
+    };
+    for (Case c : {Case{"Cancel", 320, ""}, Case{"No", 225, "Open..."}, Case{"Yes", 130, "Save..."}}) {
+        SCOPED_TRACE(c.answer);
+        Start(1);
+        Draw();
+        std::vector<uint8_t> screen = ScreenWithoutPointer();
+        QueueMenu("File", "Open...");
+        QueueClick(DialogButton(c.x));
+        bool asked = false;
+        onPoll = [&] { asked = asked || (DialogOpen() && DialogCaption() == "Arrrrrgggh!!!!"); };
+        Run();
+        onPoll = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(DialogOpen() ? DialogCaption() : "", c.dialogAfter);
+        EXPECT_TRUE(EditorState.modified);
+        if (!DialogOpen()) {
+            EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), screen));
+        }
+    }
+    // After "Yes": a failed save keeps the Save dialog; one that works shows
+    // the Open dialog, which then opens the other file.
+    TypeName(dir / "no/such/x.til\r");
+    EXPECT_EQ(DialogCaption(), "Save...");
+    TypeName(dir / "mine.til\r");
+    EXPECT_EQ(DialogCaption(), "Open...");
+    EXPECT_FALSE(EditorState.modified);
+    EXPECT_EQ(ReadFileBytes(dir / "mine.til").size(), 17152u);
+    TypeName(dir / "other.til\r");
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(EditorState.fileName.view(), dir / "other.til");
+    // "Yes" then Cancel in the Save dialog: no Open dialog follows, and a
+    // later save goes on with editing.
+    Draw();
+    Click(Cell(3, 3), kRightButton);
+    QueueMenu("File", "Open...");
+    QueueClick(DialogButton(130));
+    Run();
+    PressButton("Cancel");
+    EXPECT_FALSE(DialogOpen());
+    SaveAs(dir / "later.til");
+    EXPECT_FALSE(DialogOpen()) << "no Open dialog after a plain save";
+    // Without changes Open asks nothing.
+    ChooseMenu("File", "Open...");
+    EXPECT_EQ(DialogCaption(), "Open...");
 }
 
 TEST_F(FileDialogs, TheNextAttemptClearsTheFailureLine) {

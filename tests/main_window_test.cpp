@@ -197,7 +197,9 @@ TEST_F(Dispatch, CodesReachTheirOperations) {
         {kCmdToolDot, [] {}, [] { return EditorState.currentTool == kCmdToolDot; }},
         {kCmdSaveDialog, [] {}, [] { return DialogOpen() && DialogCaption() == "Save..."; }},
         {kCmdSaveCancel, [] {}, [] { return !DialogOpen(); }},
-        {kCmdOpenDialog, [] {}, [] { return DialogOpen() && DialogCaption() == "Open..."; }},
+        // Nothing unsaved, so that Open does not ask first.
+        {kCmdOpenDialog, [] { EditorState.modified = false; },
+         [] { return DialogOpen() && DialogCaption() == "Open..."; }},
         {kCmdOpenCancel, [] {}, [] { return !DialogOpen(); }},
     };
     for (const Row& row : rows) {

@@ -29,7 +29,7 @@ TEST_F(StartupTest, ExtendedMemoryMessages) {
                    Case{"319", "Error: not enough contiguous xms memory available"}}) {
         ProgramEnd end = StartWithXms(c.kb);
         EXPECT_EQ(end.line, c.line) << c.kb;
-        EXPECT_EQ(end.status, 0);
+        EXPECT_EQ(end.status, 1);
         EXPECT_FALSE(Toolkit.started) << "graphics are left before the message";
         EXPECT_EQ(HeapMaxAvail(), kHeapArenaSize) << "the buffers are freed";
     }
@@ -85,7 +85,7 @@ TEST_F(StartupTest, InternalErrorStopsTheToolkitFirst) {
     ToolkitStart(2, kGlyphSet, nullptr, "VESA");
     ProgramEnd end = ExpectEnd([] { InternalError(16); });
     EXPECT_EQ(end.line, "Internal error #16: Error coping/retriving extended memory!");
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, 1);
     EXPECT_FALSE(Toolkit.started);
     EXPECT_EQ(InternalErrorMessage(12), "Only one menubar can be initalised at a time!");
 }

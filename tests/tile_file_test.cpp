@@ -145,6 +145,68 @@ TEST_F(TileFileTest, UnreadableFilesAreRefusedLikeMissingOnes) {
     }
 }
 
+// What is not a tile file is refused with its reason, and nothing changes:
+// a colour table must hold 6-bit values only, and only a plain file is read.
+TEST_F(TileFileTest, FilesThatAreNoTileFilesAreRefusedWithTheirReason) {
+    Start(1);
+    TileBank[5] = 42;
+    std::vector<uint8_t> palette = Palette();
+    std::vector<uint8_t> lastValue = TileFile(Counting(64));
+    lastValue[767] = 64;
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(20000, 7);
+    WriteFileBytes(dir / "last.til", lastValue);
+    WriteFileBytes(dir / "picture.png", png);
+    ASSERT_EQ(mkfifo((dir / "pipe.til").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.til");
+    struct Case {
+        std::string name, why;
+    };
+    const Case cases[] = {
+        {dir / "last.til", "Not a tile file (colour values above 63): " + (dir / "last.til")},
+        {dir / "picture.png", "Not a tile file (colour values above 63): " + (dir / "picture.png")},
+        {dir / "pipe.til", "Not a tile file (a pipe): " + (dir / "pipe.til")},
+        {dir / "pipe", "Not a tile file (a pipe): " + (dir / "pipe.til")},
+        {dir / "folder.til", "Not a tile file (a folder): " + (dir / "folder.til")},
+        {"/dev/null", "Not a tile file (a device): /dev/null"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(LoadTileFile(c.name)) << c.name;
+        EXPECT_EQ(TileFileFailure(), c.why);
+        EXPECT_FALSE(TileFileMissing());
+        EXPECT_EQ(TileBank[5], 42) << c.name;
+        EXPECT_EQ(Palette(), palette) << c.name;
+        EXPECT_EQ(EditorState.fileName.view(), "(untitled)") << c.name;
+    }
+    EXPECT_FALSE(LoadTileFile(dir / "nothing"));
+    EXPECT_TRUE(TileFileMissing());
+    // 63 everywhere is a colour table.
+    std::vector<uint8_t> brightest = TileFile(Counting(64));
+    std::fill_n(brightest.begin(), 768, 63);
+    WriteFileBytes(dir / "bright.til", brightest);
+    EXPECT_TRUE(LoadTileFile(dir / "bright.til"));
+}
+
+// On the command line the editor starts untitled and says why on standard
+// error; a missing file is no news.
+TEST_F(TileFileTest, ARefusedFileOnTheCommandLineIsNamedOnStandardError) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G'};
+    png.resize(1000, 0);
+    WriteFileBytes(dir / "picture.png", png);
+    for (auto [name, said] : {std::pair<std::string, std::string>{dir / "picture.png",
+                                                                   "tessary: Not a tile file (colour values above "
+                                                                   "63): " + (dir / "picture.png") + "\n"},
+                              {dir / "nothing.til", ""}}) {
+        FreshMachine();
+        testing::internal::CaptureStderr();
+        startEditor({1, name});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+        EXPECT_EQ(Bank(), std::vector<uint8_t>(kTilePixelBytes, 0));
+        EXPECT_EQ(gDevice.dac[250][0], 50) << "the interface keeps its colours";
+        ShutdownQuietly();
+    }
+}
+
 TEST_F(TileFileTest, MissingNamesTryTheTilExtension) {
     Start(1);
     WriteFileBytes(dir / "tiles.til", TileFile(Counting(64)));

@@ -46,7 +46,7 @@ TEST_P(Tools, DotPaintsWithEitherButtonAndOnlyWhenTheColourDiffers) {
     Drag(Cell(0, 0), {Cell(1, 0), Cell(2, 0), Cell(3, 1), {700, 10}});
     for (int x : {0, 1, 2, w - 1}) EXPECT_EQ(WorkTile[x], 3) << x;
     EXPECT_EQ(WorkTile[w + 3], 3);
-    EXPECT_EQ(WorkTile[w + 2], 0) << "no line is drawn between positions";
+    EXPECT_EQ(WorkTile[w + 2], 0) << "a diagonal step paints no corner cell";
     EXPECT_TRUE(ViewsAreCurrent());
 }
 
@@ -77,6 +77,56 @@ TEST_P(Tools, FillsTakeTheRunOfTheClickedColourAndNothingElse) {
     EXPECT_EQ(getPixel(5, static_cast<int16_t>(h - 1)), 0);
     EXPECT_TRUE(EditorState.modified);
     EXPECT_TRUE(ViewsAreCurrent());
+}
+
+// A fast drag reports cells far apart; every cell on the straight line
+// between two steps is painted, with each tool, and the views repaint those
+// cells (and nothing else) as a full repaint would.
+TEST_P(Tools, AFastDragPaintsEveryCellOnTheLine) {
+    const TileGeometry& g = kGeometryModes[GetParam() - 1];
+    int last = g.tileWidth - 1, bottom = g.tileHeight - 1;
+    struct Case {
+        const char* tool;
+        std::vector<Spot> path;  // cells: the press, then each step
+        std::vector<Spot> painted;
+    };
+    const Case cases[] = {
+        {"Dot", {{0, 0}, {3, 0}, {5, 0}, {7, 0}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
+        {"Dot", {{0, 1}, {3, 4}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+        {"Dot", {{7, 2}, {1, 5}}, {{7, 2}, {6, 3}, {5, 3}, {4, 4}, {3, 4}, {2, 5}, {1, 5}}},
+        {"Dot", {{2, 0}, {2, bottom}}, {}},
+        // Each cell on the line fills its run; after the first the runs are
+        // already painted, so a column of cells makes whole rows.
+        {"xFill", {{0, 0}, {4, 3}}, {}},
+        {"yFill", {{0, 0}, {last, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        StartInMode();
+        if (std::string(c.tool) != "Dot") ChooseMenu("Drawing Mode", c.tool);
+        std::vector<Spot> steps;
+        for (size_t i = 1; i < c.path.size(); ++i) steps.push_back(Cell(c.path[i].x, c.path[i].y));
+        Drag(Cell(c.path[0].x, c.path[0].y), steps);
+        std::vector<uint8_t> expected(static_cast<size_t>(g.tileWidth * g.tileHeight), 0);
+        std::vector<Spot> painted = c.painted;
+        if (std::string(c.tool) == "Dot" && painted.empty())
+            for (int y = 0; y <= bottom; ++y) painted.push_back({2, y});
+        for (Spot p : painted) expected[p.y * g.tileWidth + p.x] = 3;
+        if (std::string(c.tool) == "xFill")
+            for (int y = 0; y <= 3; ++y) std::fill_n(expected.begin() + y * g.tileWidth, g.tileWidth, 3);
+        if (std::string(c.tool) == "yFill")
+            for (int y = 0; y <= bottom; ++y) std::fill_n(expected.begin() + y * g.tileWidth, g.tileWidth, 3);
+        EXPECT_EQ(std::vector<uint8_t>(WorkTile, WorkTile + expected.size()), expected)
+            << c.tool << " from (" << c.path[0].x << ", " << c.path[0].y << ")";
+        EXPECT_TRUE(ViewsAreCurrent()) << c.tool;
+    }
+
+    // Two separate presses are two strokes: nothing is drawn between them.
+    StartInMode();
+    Click(Cell(0, 6));
+    Drag(Cell(6, 6), {Cell(7, 6)});
+    for (int x = 1; x < 6; ++x) EXPECT_EQ(getPixel(x, 6), 0) << x;
+    EXPECT_EQ(getPixel(0, 6), 3);
+    EXPECT_EQ(getPixel(7, 6), 3);
 }
 
 TEST_P(Tools, PickMakesAnyIndexADrawingColourAndOpensItsBoxes) {

@@ -252,10 +252,10 @@ const EndCase kEndCases[] = {
 
 class WindowEnds : public ToolkitTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(WindowEnds, EndWithTheirLineAndStatusZero) {
+TEST_P(WindowEnds, EndWithTheirLineAndStatusOne) {
     ProgramEnd end = ExpectEnd(GetParam().run);
     EXPECT_EQ(end.line, GetParam().line);
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, 1);
     EXPECT_FALSE(Toolkit.started) << "the toolkit is stopped before the line is written";
     EXPECT_FALSE(gDevice.graphicsOn);
 }

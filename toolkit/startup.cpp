@@ -60,7 +60,7 @@ void SetColours() {
 
 [[noreturn]] void StopWith(std::string_view message) {
     ToolkitStop();
-    EndProgram(std::string(message), 0);
+    EndProgram(std::string(message), 1);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void ToolkitStart(int16_t mode, const uint8_t* glyphSet, const uint8_t*, std::st
     GfxInit(driver, mode, "");
     if (GfxResult() != 0) {
         GfxClose();
-        EndProgram("Error initialising graphics", 0);
+        EndProgram("Error initialising graphics", 1);
     }
     Toolkit.started = true;
 
@@ -133,7 +133,7 @@ std::string_view InternalErrorMessage(int n) {
 
 void InternalError(int n) {
     ToolkitStop();
-    EndProgram("Internal error #" + std::to_string(n) + ": " + std::string(InternalErrorMessage(n)), 0);
+    EndProgram("Internal error #" + std::to_string(n) + ": " + std::string(InternalErrorMessage(n)), 1);
 }
 
 bool FileExists(std::string_view name) {

@@ -14,7 +14,7 @@ constexpr char kDocumentIcon[] = "\x17";  // glyph 23
 
 [[noreturn]] void StopWith(std::string_view message) {
     ToolkitStop();
-    EndProgram(std::string(message), 0);
+    EndProgram(std::string(message), 1);
 }
 
 void DrawFramedWindow(const WindowRec& w) {
@@ -87,7 +87,7 @@ int16_t OpenWindow(WindowKind kind, int16_t x, int16_t y, int16_t width, int16_t
         GfxGetImage(x, y + kStripRows * n, x + width, y + kStripRows * n + kStripRows - 1, Toolkit.stripBuffer);
         if (!XmsStore(Toolkit.stripBuffer, kStripImageSize, Toolkit.stripStoreHandle, n * kStripImageSize)) {
             ToolkitStop();
-            EndProgram("", 0);
+            EndProgram("", 1);
         }
     }
     Store(w, kind, x, y, width, height, caption);
@@ -107,7 +107,7 @@ void CloseDialog() {
     for (int n = 0; n < kStrips; ++n) {
         if (!XmsFetch(Toolkit.stripStoreHandle, n * kStripImageSize, kStripImageSize, Toolkit.stripBuffer)) {
             ToolkitStop();
-            EndProgram("", 0);
+            EndProgram("", 1);
         }
         GfxPutImage(d.x, d.y + kStripRows * n, Toolkit.stripBuffer, 0);
     }

@@ -55,14 +55,14 @@ if ! echo "$number" | grep -Eqx '[0-9]+' || ! cmp -s "$work/expected" "$work/out
     show_run
 fi
 
-# Start-up failures: the banner, then the message, exit status 0.
+# Start-up failures: the banner, then the message, exit status 1.
 expect_message() {
     name=$1
     message=$2
     shift 2
     $clean_env "$@" timeout 5 "$tessary" >"$work/out" 2>"$work/err"
     status=$?
-    [ $status -eq 0 ] || fail "$name: exit status $status"
+    [ $status -eq 1 ] || fail "$name: exit status $status"
     printf '%s\n%s\n%s\n' "$banner1" "$banner2" "$message" >"$work/expected"
     if ! cmp -s "$work/expected" "$work/out"; then
         fail "$name: expected the banner and \"$message\""

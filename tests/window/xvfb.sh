@@ -5,6 +5,9 @@
 # Sets display (":N"). A program the script starts in the background goes
 # in tessary_pid, so that an early end stops it too; fail counts failures.
 work=$(mktemp -d)
+# Recovery files of other runs are not offered here, nor left behind.
+XDG_STATE_HOME="$work/state"
+export XDG_STATE_HOME
 xvfb_pid=""
 tessary_pid=""
 failures=0

@@ -7,6 +7,7 @@
 #include "../device/runtime.h"
 #include "../toolkit/toolkit.h"
 #include "editor.h"
+#include "history.h"
 #include "main_window.h"
 #include "tile_file.h"
 #include "tile_store.h"
@@ -70,6 +71,7 @@ void startEditor(const CommandLine& commandLine) {
     redrawTileViews();
     selectTile(0, false);
     ShowPointer();
+    resetHistory();
     updateWindowTitle();
 }
 

@@ -9,6 +9,7 @@
 #include "../toolkit/toolkit.h"
 #include "commands.h"
 #include "editor.h"
+#include "history.h"
 #include "main_window.h"
 #include "tile_file.h"
 #include "tile_store.h"
@@ -105,6 +106,7 @@ void openDialogOk() {
     ClearFailureLine();
     if (!LoadTileFile(name)) return ShowFailure(TileFileFailure());
     EditorState.modified = false;
+    resetHistory();
     CloseFileDialog();
     RefreshColourBoxes(kLeftSide);
     RefreshColourBoxes(kRightSide);
@@ -132,6 +134,9 @@ void quitWithPrompt() {
     // The prompt waits for its own answer; only its buttons can respond.
     do {
         PollEvent();
+        int16_t key = TakeKey();
+        if (key == 'y' || key == 'Y') EventCode = kCmdPromptYes;
+        if (key == 'n' || key == 'N') EventCode = kCmdPromptNo;
     } while (EventCode != kCmdPromptYes && EventCode != kCmdPromptNo && EventCode != kCmdPromptCancel);
     int16_t answer = EventCode;
     CloseDialog();

@@ -33,10 +33,39 @@ bool PointerInRect(int16_t x, int16_t y, int16_t w, int16_t h) {
 
 // Handlers of the other event kinds (menus.cpp, editing.cpp).
 void TrackMenu(int16_t header);
+bool MenuKey(uint8_t key, bool extended);
+bool MenuPress();
+void CloseOpenMenu();
 bool ClickToEdit(int16_t box);
 bool HandleEditingKey(uint8_t key);
 
 namespace {
+
+constexpr uint8_t kEscapeKey = 27;
+
+int16_t untakenKey = kNoKey;
+
+// Escape in a dialog box: its "Cancel" button, or the one button of a box
+// that has only one. Editing ends as a press on the button would end it.
+bool EscapeDialog() {
+    if (WindowTable.lastIndex < 0) return false;
+    int16_t kind = WindowTable[Events.currentWindow].kind;
+    if (kind != kWindowDialog && kind != kWindowCentredDialog) return false;
+    int16_t cancel = kNoEvent, only = kNoEvent;
+    int buttons = 0;
+    for (int i = 0; i <= PushButtonTable.lastIndex; ++i) {
+        const PushButtonRec& b = PushButtonTable[i];
+        if (b.window != Events.currentWindow || b.enabled != 1) continue;
+        ++buttons;
+        only = b.eventCode;
+        if (b.caption.view() == "Cancel") cancel = b.eventCode;
+    }
+    int16_t code = cancel != kNoEvent ? cancel : buttons == 1 ? only : kNoEvent;
+    if (code == kNoEvent) return false;
+    Events.editing = false;
+    EventCode = code;
+    return true;
+}
 
 bool Responds(int16_t window, uint8_t enabled) { return enabled == 1 && window == Events.currentWindow; }
 
@@ -65,6 +94,7 @@ bool TakeWindowClose() {
         if (kind != 1 && kind != 4) return false;
     }
     if (!TakeCloseRequest()) return false;
+    CloseOpenMenu();
     for (int i = 0; i <= WindowTable.lastIndex; ++i) {
         if (WindowTable[i].kind != 4) continue;
         // Its title-bar button is the first push button the window got.
@@ -188,7 +218,14 @@ bool InputBoxHit(const InputBoxRec& b) {
                         : PointerInRect(b.x, b.y, b.width + b.captionWidth, b.height);
 }
 
+int16_t TakeKey() {
+    int16_t key = untakenKey;
+    untakenKey = kNoKey;
+    return key;
+}
+
 void PollEvent() {
+    untakenKey = kNoKey;
     leftHeld = rightHeld = false;
     PollPointer();
     EventCode = kNoEvent;
@@ -200,7 +237,28 @@ void PollEvent() {
         bool extended = key == 0;
         if (extended) key = ReadKey();
         Events.lastKey = key;
-        if (Events.editing && !extended && HandleEditingKey(key)) return;
+        if (MenuKey(key, extended)) return;
+        if (!extended && key == kEscapeKey && EscapeDialog()) {
+            ParkCaret();
+            return;
+        }
+        // A box being edited takes every key, so typing never reaches the
+        // commands the keys stand for outside it.
+        if (Events.editing) {
+            if (!extended && HandleEditingKey(key)) return;
+        } else {
+            untakenKey = static_cast<int16_t>(extended ? kExtendedKey + key : key);
+        }
+    }
+
+    // An open menu takes every press until it closes.
+    if (MenuStaysOpen()) {
+        if (Pointer.left) {
+            StartLeftPress();
+            MenuPress();
+        }
+        Events.leftWasDown = Pointer.left != 0;
+        return;
     }
 
     if (Pointer.left) {

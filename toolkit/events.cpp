@@ -6,6 +6,12 @@ int16_t EventCode = kNoEvent;
 bool quitRequested;
 bool leftHeld, rightHeld;
 EventStateRec Events;
+
+void ForgetOpenMenu();  // menus.cpp
+
+namespace {
+int16_t untakenKey = kNoKey;
+}  // namespace
 EventHandler EventHandlerTable[kAutoCodes];
 int16_t EventOwnerTable[kAutoCodes];
 
@@ -19,6 +25,8 @@ void ResetEventState() {
     Events.openHeader = Events.highlightedItem = Events.highlightedItemHeader = -1;
     for (EventHandler& h : EventHandlerTable) h = IgnoreEvent;
     for (int16_t& owner : EventOwnerTable) owner = -1;
+    untakenKey = kNoKey;
+    ForgetOpenMenu();
 }
 
 void IgnoreEvent() {}
@@ -42,8 +50,6 @@ bool HandleEditingKey(uint8_t key);
 namespace {
 
 constexpr uint8_t kEscapeKey = 27;
-
-int16_t untakenKey = kNoKey;
 
 // Escape in a dialog box: its "Cancel" button, or the one button of a box
 // that has only one. Editing ends as a press on the button would end it.
@@ -247,7 +253,9 @@ void PollEvent() {
         if (Events.editing) {
             if (!extended && HandleEditingKey(key)) return;
         } else {
+            // The key is this call's event; a press waits for the next.
             untakenKey = static_cast<int16_t>(extended ? kExtendedKey + key : key);
+            return;
         }
     }
 

@@ -234,6 +234,9 @@ void TrackPress(bool onHeader, bool wasOpen) {
 
 bool MenuStaysOpen() { return openMenu >= 0; }
 
+// At start-up: no menu is open, and nothing is drawn.
+void ForgetOpenMenu() { openMenu = -1; }
+
 void CloseOpenMenu() {
     if (openMenu < 0) return;
     CloseMenu(openMenu);
@@ -265,6 +268,8 @@ void MenuPress() {
         const MenuItemRec& m = MenuItemTable[i];
         if (m.header != openMenu || !PointerInRect(m.x, m.y, m.width, m.height)) continue;
         openMenu = -1;
+        if (m.enabled == 1 && (i != Events.highlightedItem || Events.highlightedItemHeader != Events.openHeader))
+            HighlightItem(static_cast<int16_t>(i));
         return TrackPress(false, true);
     }
     CloseOpenMenu();

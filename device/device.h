@@ -59,6 +59,16 @@ void MouseSetRatio(int horizontal, int vertical);  // service 0Fh
 // extended key reads as 0 and then its PC scan code (Up 72, Down 80, ...).
 bool KeyPressed();  // never waits
 uint8_t ReadKey();  // waits for a key
+// Ctrl with a letter reads as its control code (Ctrl+A 1 ... Ctrl+Z 26),
+// Alt with a letter as 0 and the letter's scan code. A BIOS reads
+// Ctrl+Shift+Z as Ctrl+Z; here it reads as 0 and Z's scan code with bit 7
+// set (0xAC), a code no BIOS hands out, so that it can mean redo.
+constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
+constexpr uint8_t kScanPageUp = 73, kScanPageDown = 81, kScanCtrlPageUp = 0x84, kScanCtrlPageDown = 0x76;
+constexpr uint8_t kScanF10 = 68;
+constexpr uint8_t kScanCtrlShiftZ = 0xAC;
+// The scan code of a letter key (either case), 0 for anything else.
+uint8_t ScanCodeOfLetter(char letter);
 
 // ---- Host window ------------------------------------------------------------
 // Gives the host a turn: pointer movement and keys arrive (what the mouse

@@ -23,6 +23,14 @@ void PushExtendedKey(uint8_t scanCode) {
     PushKey(scanCode);
 }
 
+uint8_t ScanCodeOfLetter(char letter) {
+    // The letter keys' scan codes, A to Z.
+    static constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return letter >= 'A' && letter <= 'Z' ? kLetters[letter - 'A'] : 0;
+}
+
 void ClearKeys() { head = count = 0; }
 
 bool KeyPressed() {

@@ -83,9 +83,26 @@ constexpr ControlKey kControlKeys[] = {
     {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9}, {SDLK_ESCAPE, 27},
 };
 
-void KeyDown(SDL_Keycode key) {
+// Keys that read differently with Ctrl held.
+constexpr ExtendedKey kControlExtendedKeys[] = {
+    {SDLK_PAGEDOWN, kScanCtrlPageDown}, {SDLK_PAGEUP, kScanCtrlPageUp}, {SDLK_LEFT, 0x73},
+    {SDLK_RIGHT, 0x74},                 {SDLK_END, 0x75},               {SDLK_HOME, 0x77},
+};
+
+void KeyDown(SDL_Keycode key, uint16_t modifiers) {
+    bool ctrl = modifiers & KMOD_CTRL, shift = modifiers & KMOD_SHIFT, alt = modifiers & KMOD_LALT;
     for (const ControlKey& k : kControlKeys)
         if (k.key == key) return PushKey(k.code);
+    if (key >= SDLK_a && key <= SDLK_z) {
+        char letter = static_cast<char>('a' + (key - SDLK_a));
+        if (ctrl && shift && letter == 'z') return PushExtendedKey(kScanCtrlShiftZ);
+        if (ctrl) return PushKey(static_cast<uint8_t>(letter - 'a' + 1));
+        if (alt) return PushExtendedKey(ScanCodeOfLetter(letter));
+        return;  // the character comes as text
+    }
+    if (ctrl)
+        for (const ExtendedKey& k : kControlExtendedKeys)
+            if (k.key == key) return PushExtendedKey(k.scanCode);
     for (const ExtendedKey& k : kExtendedKeys)
         if (k.key == key) return PushExtendedKey(k.scanCode);
 }
@@ -179,7 +196,7 @@ bool HandleEvent(const SDL_Event& event) {
         TextInput(event.text.text);
         return true;
     case SDL_KEYDOWN:
-        KeyDown(event.key.keysym.sym);
+        KeyDown(event.key.keysym.sym, event.key.keysym.mod);
         return true;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {

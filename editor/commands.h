@@ -40,6 +40,8 @@ enum Command : int16_t {
     kCmdRightBlue = 38,
     kCmdLock = 41,  // the "Lock" check box, disabled for the whole run
     kCmdAbout = 42,
+    kCmdUndo = 43,  // keys only: Ctrl+Z
+    kCmdRedo = 44,  // keys only: Ctrl+Y, Ctrl+Shift+Z
     kCmdSaveOk = 100,
     kCmdSaveCancel = 101,
     kCmdSaveOkThenQuit = 102,

@@ -10,6 +10,7 @@
 #include "../device/runtime.h"
 #include "../toolkit/toolkit.h"
 #include "editor.h"
+#include "history.h"
 #include "main_window.h"
 #include "tile_file.h"
 #include "tile_store.h"
@@ -94,6 +95,7 @@ void startEditor(const CommandLine& commandLine) {
     // The boxes were filled before the shades went into entries 0 to 3.
     RefreshColourBoxes(kLeftSide);
     RefreshColourBoxes(kRightSide);
+    resetHistory();
     updateWindowTitle();
 }
 

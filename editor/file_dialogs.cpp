@@ -9,6 +9,7 @@
 #include "../toolkit/toolkit.h"
 #include "commands.h"
 #include "editor.h"
+#include "history.h"
 #include "main_window.h"
 #include "tile_file.h"
 #include "tile_store.h"
@@ -124,6 +125,7 @@ void openDialogOk() {
     if (name.empty()) return ShowFailure(kNoName);
     if (!LoadTileFile(name)) return ShowFailure(TileFileFailure());
     EditorState.modified = false;
+    resetHistory();
     CloseFileDialog();
     RefreshColourBoxes(kLeftSide);
     RefreshColourBoxes(kRightSide);
@@ -158,6 +160,9 @@ int16_t askToSave() {
     // The prompt waits for its own answer; only its buttons can respond.
     do {
         PollEvent();
+        int16_t key = TakeKey();
+        if (key == 'y' || key == 'Y') EventCode = kCmdPromptYes;
+        if (key == 'n' || key == 'N') EventCode = kCmdPromptNo;
     } while (EventCode != kCmdPromptYes && EventCode != kCmdPromptNo && EventCode != kCmdPromptCancel);
     int16_t answer = EventCode;
     CloseDialog();

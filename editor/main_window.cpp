@@ -9,6 +9,8 @@
 #include "about_box.h"
 #include "commands.h"
 #include "editor.h"
+#include "history.h"
+#include "keyboard_commands.h"
 #include "main_window.h"
 #include "tile_ops.h"
 #include "tile_store.h"
@@ -153,7 +155,10 @@ void updateWindowTitle() {
 
 void dispatchCommand() {
     int16_t code = EventCode;
+    if (code == kNoEvent && Events.currentWindow == MainWindow.mainWindow) code = commandForKey(TakeKey());
     if (code != kCmdGridLeft && code != kCmdGridRight) endStroke();
+    lastCommand = code;
+    historyBeforeCommand(code);
     switch (code) {
     case kCmdClearTile: clearTile(); break;
     case kCmdQuit: quitWithPrompt(); break;
@@ -198,6 +203,8 @@ void dispatchCommand() {
     case kCmdOpenOk: openDialogOk(); break;
     case kCmdAbout: openAboutBox(); break;
     case kCmdAboutOk: closeAboutBox(); break;
+    case kCmdUndo: undoStep(); break;
+    case kCmdRedo: redoStep(); break;
     default:
         if (code >= kFirstAutoCode && code <= kLastAutoCode) {
             CallEventHandler();
@@ -208,5 +215,6 @@ void dispatchCommand() {
         }
         break;
     }
+    historyAfterCommand(code);
     updateWindowTitle();
 }

@@ -1,6 +1,8 @@
 // Menu tracking: a press on a header opens its menu, dragging switches
 // menus and highlights items, the release reports the item under the
-// pointer, and every menu leaves the screen exactly as it found it.
+// pointer, and every menu leaves the screen exactly as it found it. A
+// click on a header (press and release without leaving it) leaves its menu
+// open until Escape.
 #include "scripted_input.h"
 
 namespace {
@@ -30,6 +32,7 @@ struct TrackCase {
     Spot release;
     int16_t code;
     bool tracked;  // the press opened a menu
+    bool staysOpen = false;  // a click on a header leaves its menu open
 };
 
 TEST_F(MenuTrackingTest, ReleaseReportsTheHighlightedItemUnderThePointer) {
@@ -44,7 +47,7 @@ TEST_F(MenuTrackingTest, ReleaseReportsTheHighlightedItemUnderThePointer) {
     constexpr int16_t none = kNoEvent;
     const TrackCase cases[] = {
         {"File, Open...", fileHeader, {onOpen}, onOpen, 11, true},
-        {"release on the header", fileHeader, {}, fileHeader, none, true},
+        {"release on the header", fileHeader, {}, fileHeader, none, true, true},
         {"over the items and back to the header", fileHeader, {onNew, onOpen, onSave}, fileHeader, none, true},
         {"the last item highlighted wins", fileHeader, {onNew, onSave, onOpen}, onOpen, 11, true},
         {"release on an item never highlighted", fileHeader, {onOpen}, onSave, none, true},
@@ -75,6 +78,11 @@ TEST_F(MenuTrackingTest, ReleaseReportsTheHighlightedItemUnderThePointer) {
         // Tracking polls until the release and the call ends there; a press
         // that hits nothing polls twice.
         EXPECT_EQ(HeadlessPolls() - polls, c.tracked ? 2 + int(c.moves.size()) : 2);
+        EXPECT_EQ(MenuStaysOpen(), c.staysOpen);
+        if (MenuStaysOpen()) {
+            HeadlessQueueKeys("\x1b");
+            PollEvent();
+        }
         // Every menu opened on the way is closed and its screen put back,
         // the headers and the bar's lower edge included.
         EXPECT_EQ(DifferingPixels(CaptureScreen(), before), 0);

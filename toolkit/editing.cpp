@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint8_t kEnter = 13, kBackspace = 8, kTab = 9, kEscape = 27;
 // Extended keys: the scan code that follows the 0.
-constexpr uint8_t kScanHome = 71, kScanLeft = 75, kScanRight = 77, kScanEnd = 79, kScanDelete = 83;
+constexpr uint8_t kScanHome = 71, kScanEnd = 79, kScanDelete = 83;  // Left and Right: device.h
 
 int16_t CaretYOf(int16_t box) { return static_cast<int16_t>(InputGeometryOf(InputBoxTable[box]).textY); }
 

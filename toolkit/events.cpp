@@ -6,6 +6,12 @@ int16_t EventCode = kNoEvent;
 bool quitRequested;
 bool leftHeld, rightHeld;
 EventStateRec Events;
+
+void ForgetOpenMenu();  // menus.cpp
+
+namespace {
+int16_t untakenKey = kNoKey;
+}  // namespace
 EventHandler EventHandlerTable[kAutoCodes];
 int16_t EventOwnerTable[kAutoCodes];
 
@@ -19,6 +25,8 @@ void ResetEventState() {
     Events.openHeader = Events.highlightedItem = Events.highlightedItemHeader = -1;
     for (EventHandler& h : EventHandlerTable) h = IgnoreEvent;
     for (int16_t& owner : EventOwnerTable) owner = -1;
+    untakenKey = kNoKey;
+    ForgetOpenMenu();
 }
 
 void IgnoreEvent() {}
@@ -32,6 +40,30 @@ bool PointerInRect(int16_t x, int16_t y, int16_t w, int16_t h) {
 }
 
 namespace {
+
+constexpr uint8_t kEscapeKey = 27;
+
+// Escape in a dialog box: its "Cancel" button, or the one button of a box
+// that has only one. Editing ends as a press on the button would end it.
+bool EscapeDialog() {
+    if (WindowTable.lastIndex < 0) return false;
+    WindowKind kind = WindowTable[Events.currentWindow].kind;
+    if (kind != kWindowDialog && kind != kWindowCentredDialog) return false;
+    int16_t cancel = kNoEvent, only = kNoEvent;
+    int buttons = 0;
+    for (int i = 0; i <= PushButtonTable.lastIndex; ++i) {
+        const PushButtonRec& b = PushButtonTable[i];
+        if (b.window != Events.currentWindow || b.enabled != 1) continue;
+        ++buttons;
+        only = b.eventCode;
+        if (b.caption.view() == "Cancel") cancel = b.eventCode;
+    }
+    int16_t code = cancel != kNoEvent ? cancel : buttons == 1 ? only : kNoEvent;
+    if (code == kNoEvent) return false;
+    Events.editing = false;
+    EventCode = code;
+    return true;
+}
 
 bool Responds(int16_t window, uint8_t enabled) { return enabled == 1 && window == Events.currentWindow; }
 
@@ -59,6 +91,7 @@ bool TakeWindowClose() {
         if (!IsMainWindow(WindowTable[Events.currentWindow].kind)) return false;
     }
     if (!TakeCloseRequest()) return false;
+    CloseOpenMenu();
     for (int i = 0; i <= WindowTable.lastIndex; ++i) {
         if (WindowTable[i].kind != kWindowMainWithButton) continue;
         // Its title-bar button is the first push button the window got.
@@ -182,7 +215,14 @@ bool InputBoxHit(const InputBoxRec& b) {
                         : PointerInRect(b.x, b.y, b.width + b.captionWidth, b.height);
 }
 
+int16_t TakeKey() {
+    int16_t key = untakenKey;
+    untakenKey = kNoKey;
+    return key;
+}
+
 void PollEvent() {
+    untakenKey = kNoKey;
     leftHeld = rightHeld = false;
     PollPointer();
     EventCode = kNoEvent;
@@ -194,8 +234,31 @@ void PollEvent() {
         bool extended = key == 0;
         if (extended) key = ReadKey();
         Events.lastKey = key;
-        if (Events.editing && extended) HandleEditingScanCode(key);
-        if (Events.editing && !extended && HandleEditingKey(key)) return;
+        if (MenuKey(key, extended)) return;
+        if (!extended && key == kEscapeKey && EscapeDialog()) {
+            ParkCaret();
+            return;
+        }
+        // A box being edited takes every key, so typing never reaches the
+        // commands the keys stand for outside it.
+        if (Events.editing) {
+            if (extended) HandleEditingScanCode(key);
+            else if (HandleEditingKey(key)) return;
+        } else {
+            // The key is this call's event; a press waits for the next.
+            untakenKey = static_cast<int16_t>(extended ? kExtendedKey + key : key);
+            return;
+        }
+    }
+
+    // An open menu takes every press until it closes.
+    if (MenuStaysOpen()) {
+        if (Pointer.left) {
+            StartLeftPress();
+            MenuPress();
+        }
+        Events.leftWasDown = Pointer.left != 0;
+        return;
     }
 
     if (Pointer.left) {

@@ -57,6 +57,9 @@ void RedrawInputText(const InputBoxRec& box);
 void ResetEventState();                    // events.cpp
 bool InputBoxHit(const InputBoxRec& box);  // events.cpp
 void TrackMenu(int16_t header);            // menus.cpp
+bool MenuKey(uint8_t key, bool extended);  // menus.cpp
+void MenuPress();                          // menus.cpp
+void CloseOpenMenu();                      // menus.cpp
 bool ClickToEdit(int16_t box);             // editing.cpp
 bool HandleEditingKey(uint8_t key);        // editing.cpp
 void HandleEditingScanCode(uint8_t scan);  // editing.cpp

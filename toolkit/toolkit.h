@@ -92,6 +92,14 @@ void CloseMenu(int16_t header);
 
 // ---- Events -----------------------------------------------------------------
 void PollEvent();
+// The key of the last PollEvent that no box, menu or dialog took: a code
+// 1..255, or kExtendedKey plus the scan code; kNoKey when there was none.
+// Taking it once clears it.
+constexpr int16_t kNoKey = -1;
+constexpr int16_t kExtendedKey = 0x100;
+int16_t TakeKey();
+// True while a menu opened by a click or a key stays open between polls.
+bool MenuStaysOpen();
 bool PointerInRect(int16_t x, int16_t y, int16_t w, int16_t h);
 void CallEventHandler();
 void IgnoreEvent();

@@ -13,7 +13,10 @@
 // - the pointer stays on the screen and is shown between passes;
 // - the tiles, the colour table and the tile bank change only in passes
 //   whose command changes them, and `modified` is true whenever the tiles
-//   or the colours differ from what was last saved or loaded.
+//   or the colours differ from what was last saved or loaded;
+// - at the end, undoing every step gives back the tiles and colours of the
+//   start (or of the last file opened) byte for byte, and redoing every
+//   step the end.
 // Run under the sanitizers (.ci/run) the soak also fails on any report.
 //
 //   TESSARY_SOAK_EVENTS   number of events, shared out among the three
@@ -27,6 +30,8 @@
 #include <random>
 #include <set>
 
+#include "editor/history.h"
+#include "editor/keyboard_commands.h"
 #include "editor_fixture.h"
 
 // ---- Allocation counting ----------------------------------------------------
@@ -224,11 +229,15 @@ private:
             Add(item, 0);
         } else if (kind < 77) {  // typing, with the pointer at rest
             // No '/': names typed into the file dialogs stay in the soak's folder.
-            static constexpr char kKeys[] = "abcXYZ019 .-_$+\r\b\t\x1b";
+            // Among them Ctrl+Z, Ctrl+Y, Ctrl+C, Ctrl+V, Ctrl+S and Ctrl+Q.
+            static constexpr char kKeys[] = "abcXYZ01234 .-_$+\r\b\t\x1b\x1a\x1a\x19\x03\x16\x13\x11";
+            // Arrows, Page Up and Down with and without Ctrl, Ctrl+Shift+Z,
+            // Alt+F, Alt+O and F10.
+            static constexpr uint8_t kExtended[] = {72, 80, 75, 77, 73, 81, 0x84, 0x76, 0xAC, 33, 24, 68};
             int count = Uniform(1, 8);
             for (int i = 0; i < count; ++i) {
-                if (Uniform(0, 9) == 0) {
-                    HeadlessQueueExtendedKey(static_cast<uint8_t>(Uniform(0, 1) ? 72 : 80));
+                if (Uniform(0, 4) == 0) {
+                    HeadlessQueueExtendedKey(kExtended[Uniform(0, sizeof kExtended - 1)]);
                 } else {
                     PushKey(static_cast<uint8_t>(kKeys[Uniform(0, sizeof kKeys - 2)]));
                 }
@@ -276,7 +285,8 @@ bool ChangesTiles(int16_t code) {
     switch (code) {
     case kCmdGridLeft: case kCmdGridRight: case kCmdClearTile:
     case kCmdScrollUp: case kCmdScrollDown: case kCmdScrollLeft: case kCmdScrollRight:
-    case kCmdFlipX: case kCmdFlipY: case kCmdRotate: case kCmdPaste: case kCmdOpenOk: return true;
+    case kCmdFlipX: case kCmdFlipY: case kCmdRotate: case kCmdPaste: case kCmdOpenOk:
+    case kCmdUndo: case kCmdRedo: return true;
     default: return false;
     }
 }
@@ -286,14 +296,15 @@ bool ChangesTiles(int16_t code) {
 bool WritesBank(int16_t code) {
     switch (code) {
     case kCmdNextTile: case kCmdPreviousTile: case kCmdForwardTen: case kCmdBackTen:
-    case kCmdSaveOk: case kCmdSaveOkThenQuit: case kCmdOpenOk: return true;
+    case kCmdSaveOk: case kCmdSaveOkThenQuit: case kCmdOpenOk:
+    case kCmdUndo: case kCmdRedo: return true;
     default: return false;
     }
 }
 
 bool ChangesColours(int16_t code) {
     return (code >= kCmdLeftRed && code <= kCmdRightBlue) || (code >= kFirstAutoCode && code <= kLastAutoCode) ||
-           code == kCmdOpenOk || code == kCmdAbout || code == kCmdAboutOk;
+           code == kCmdOpenOk || code == kCmdAbout || code == kCmdAboutOk || code == kCmdUndo || code == kCmdRedo;
 }
 
 class SoakTest : public EditorGeometryTest {
@@ -342,15 +353,46 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
     dialogs = {};
 
     const uint32_t arena = HeapMaxAvail();
-    DocumentRec saved, before, now;
+    DocumentRec saved, before, now, opened;
     ReadDocument(saved);
-    before = saved;
+    before = opened = saved;
     std::vector<uint8_t> bank(TileBank, TileBank + kTilePixelBytes);
     PString<255> texts[16];
     int16_t textWindows[16];
     for (int i = 0; i < 16; ++i) texts[i] = InputBoxTable[i].text, textWindows[i] = InputBoxTable[i].window;
     Breaks breaks;
-    long passes = 0, quits = 0, savesAndLoads = 0, pollAllocations = 0, kept = 0, mostKept = 0;
+    // Every step undone and then redone through the dispatcher, from the
+    // main window with no button down: the tiles and colours of the start
+    // (or of the last file opened) come back, and then those of now.
+    long stepsUndone = 0, checkpoints = 0;
+    auto UndoAndRedoEverything = [&] {
+        Unwatched off;
+        EventCode = kNoEvent;
+        dispatchCommand();  // ends a stroke
+        DocumentRec end, undone, redone;
+        ReadDocument(end);
+        HistoryCountsRec history = historyCounts();
+        ASSERT_EQ(history.dropped, 0) << "the soak outgrew the history of " << history.capacity << " steps";
+        for (int32_t i = 0; i < history.undoable; ++i) {
+            EventCode = kCmdUndo;
+            dispatchCommand();
+        }
+        ReadDocument(undone);
+        breaks.Note(std::memcmp(undone.tiles, opened.tiles, sizeof undone.tiles) == 0,
+                    "undoing every step gives other tiles than at the start", checkpoints, kCmdUndo);
+        breaks.Note(std::memcmp(undone.colours, opened.colours, sizeof undone.colours) == 0,
+                    "undoing every step gives other colours than at the start", checkpoints, kCmdUndo);
+        breaks.Note(historyCounts().undoable == 0, "steps are left to undo", checkpoints, kCmdUndo);
+        for (int32_t i = 0; i < history.undoable; ++i) {
+            EventCode = kCmdRedo;
+            dispatchCommand();
+        }
+        ReadDocument(redone);
+        breaks.Note(redone == end, "redoing every step does not give back the end", checkpoints, kCmdRedo);
+        stepsUndone += history.undoable;
+        ++checkpoints;
+    };
+    long passes = 0, undos = 0, quits = 0, savesAndLoads = 0, pollAllocations = 0, kept = 0, mostKept = 0;
 
     while (hand.events < events) {
         ++passes;
@@ -359,11 +401,11 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
         PollEvent();
         watching = false;
         pollAllocations += allocations - a;
-        int16_t code = EventCode;
         long closedBefore = dialogs.closed;
         watching = true;
         dispatchCommand();
         watching = false;
+        int16_t code = lastCommand;
         kept += (allocations - a) - (releases - r);
         mostKept = std::max(mostKept, kept);
         if (quitRequested) {
@@ -428,19 +470,41 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
             saved = now;
             ++savesAndLoads;
         }
+        if (fileDone && code == kCmdOpenOk) opened = now;
+        undos += code == kCmdUndo;
         breaks.Note(EditorState.modified || IsDialogKind(WindowTable[Events.currentWindow].kind) || now == saved,
                     "changes are not marked as modified", passes, code);
         before = now;
         if (bankChanged) bank.assign(TileBank, TileBank + kTilePixelBytes);
+
+        if (passes % 250 == 0 && !IsDialogKind(top.kind) && !MenuStaysOpen() && !Pointer.left && !Pointer.right) {
+            UndoAndRedoEverything();
+            ReadDocument(before);
+            bank.assign(TileBank, TileBank + kTilePixelBytes);
+        }
     }
     HeadlessSetPollHook({});
 
+    // Back in the main window, with the buttons up and no key waiting.
+    ClearKeys();
+    HeadlessSetMouse({Pointer.x, Pointer.y, 0});
+    for (int i = 0; i < 4 && IsDialogKind(WindowTable[Events.currentWindow].kind); ++i) {
+        PushKey(27);
+        PollEvent();
+        dispatchCommand();
+    }
+    ASSERT_FALSE(IsDialogKind(WindowTable[Events.currentWindow].kind));
+    UndoAndRedoEverything();
     EXPECT_EQ(breaks.count, 0);
     EXPECT_EQ(dialogs.screensNotGivenBack, 0);
     // The soak must have reached what it checks, or it proves little.
     EXPECT_GT(dialogs.closed, 20);
     EXPECT_GT(quits, 0);
     EXPECT_GT(savesAndLoads, 0);
+    EXPECT_GT(undos, 0);
+    EXPECT_GT(stepsUndone, 20);
+    std::printf("soak: %ld steps undone and redone at %ld checks, %ld undos on the way\n", stepsUndone, checkpoints,
+                undos);
     std::printf("soak: %ld events (%ld keys, %ld system closes) in %ld gestures and %ld passes; %ld dialogs opened "
                 "and %ld closed, %ld saves or loads, %ld quits; %ld invariant checks; at most %ld blocks kept "
                 "across passes\n",

@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "history.h"
 #include "keyboard_commands.h"
+#include "layout.h"
 #include "main_window.h"
 #include "tile_ops.h"
 #include "tile_store.h"
@@ -29,15 +30,15 @@ constexpr char kColourCaptions[3][3] = {"R:", "G:", "B:"};
 constexpr int16_t kColourCodes[2][3] = {{kCmdLeftRed, kCmdLeftGreen, kCmdLeftBlue},
                                         {kCmdRightRed, kCmdRightGreen, kCmdRightBlue}};
 
-struct MenuItemSpec {
+struct MenuChoice {
     const char* caption;
     int16_t code;
 };
 
-void AddMenu(int16_t bar, const char* caption, std::initializer_list<MenuItemSpec> items, int16_t* kept = nullptr) {
+void AddMenu(int16_t bar, const char* caption, std::initializer_list<MenuChoice> items, int16_t* kept = nullptr) {
     int16_t window = MainWindow.mainWindow;
     int16_t header = AddMenuHeader(window, bar, caption);
-    for (const MenuItemSpec& item : items) {
+    for (const MenuChoice& item : items) {
         int16_t index = AddMenuItem(window, bar, header, item.caption, item.code);
         if (kept) *kept++ = index;
     }
@@ -93,10 +94,12 @@ void buildMainWindow() {
     AddScrollButton(567, kLeftArrow, kCmdScrollLeft);
     AddScrollButton(596, kRightArrow, kCmdScrollRight);
 
-    m.previewBox = AddClickBox(window, kClickArea, 350, 145, 2 * w, 2 * h, 0, 0, 0, kNoEvent, kNoEvent);
-    m.editGrid = AddClickBox(window, kClickGrid, 12, 49, 0, 0, w, h, c, kCmdGridLeft, kCmdGridRight);
-    m.tiledPreviewBox = AddClickBox(window, kClickArea, 428, 48, 6 * w, 6 * h, 0, 0, 0, kNoEvent, kNoEvent);
-    m.paletteGrid = AddClickBox(window, kClickGrid, 12, 386, 0, 0, 4, 1, 40, kCmdPaletteLeft, kCmdPaletteRight);
+    const EditorLayoutRec& l = kLayout;
+    m.previewBox = AddClickBox(window, kClickArea, l.previewX, l.previewY, 2 * w, 2 * h, 0, 0, 0, kNoEvent, kNoEvent);
+    m.editGrid = AddClickBox(window, kClickGrid, l.gridX, l.gridY, 0, 0, w, h, c, kCmdGridLeft, kCmdGridRight);
+    m.tiledPreviewBox = AddClickBox(window, kClickArea, l.tiledX, l.tiledY, 6 * w, 6 * h, 0, 0, 0, kNoEvent, kNoEvent);
+    m.paletteGrid = AddClickBox(window, kClickGrid, l.paletteX, l.paletteY, 0, 0, l.paletteColours, 1, l.paletteCell,
+                                kCmdPaletteLeft, kCmdPaletteRight);
 
     HidePointer();
     DrawText(14, 371, "Palette:", ToolkitColours.darkBlue);
@@ -136,9 +139,11 @@ void buildMainWindow() {
 
 void paintColourAreas() {
     HidePointer();
-    for (int i = 0; i < 4; ++i) {
+    const EditorLayoutRec& l = kLayout;
+    for (int i = 0; i < l.paletteColours; ++i) {
         GfxSetFill(1, i);
-        GfxBar(15 + 40 * i, 388, 53 + 40 * i, 426);
+        GfxBar(l.paletteX + l.paletteCell * i + 3, l.paletteY + 2, l.paletteX + l.paletteCell * i + l.paletteCell + 1,
+               l.paletteY + l.paletteCell);
     }
     ShowPointer();
     drawSwatch(kLeftSide);

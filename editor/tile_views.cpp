@@ -3,13 +3,14 @@
 #include "../device/device.h"
 #include "../toolkit/toolkit.h"
 #include "editor.h"
+#include "layout.h"
 #include "tile_store.h"
 
 namespace {
 
-constexpr int kGridX = 12, kGridY = 49;
-constexpr int kPreviewX = 350, kPreviewY = 145;
-constexpr int kTiledX = 430, kTiledY = 50;
+constexpr int kGridX = kLayout.gridX, kGridY = kLayout.gridY;
+constexpr int kPreviewX = kLayout.previewX, kPreviewY = kLayout.previewY;
+constexpr int kTiledX = kLayout.tiledX + 2, kTiledY = kLayout.tiledY + 2;  // inside its box's frame
 
 void FillCell(int x, int y) {
     int c = EditorState.geometry.cellSize;

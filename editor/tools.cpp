@@ -7,6 +7,7 @@
 #include "../toolkit/toolkit.h"
 #include "commands.h"
 #include "editor.h"
+#include "layout.h"
 #include "main_window.h"
 #include "tile_store.h"
 
@@ -131,7 +132,8 @@ void applyTool(Side side) {
 
 void choosePaletteColour(Side side) {
     const ClickBoxRec& palette = ClickBoxTable[MainWindow.paletteGrid];
-    int16_t colour = static_cast<int16_t>(4 * (palette.clickY / 40) + palette.clickX / 40);
+    int16_t cell = kLayout.paletteCell;
+    int16_t colour = static_cast<int16_t>(kLayout.paletteColours * (palette.clickY / cell) + palette.clickX / cell);
     if (colour == sideColour(side)) return;
     sideColour(side) = colour;
     drawSwatch(side);

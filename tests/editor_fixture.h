@@ -12,6 +12,7 @@
 
 #include "editor/commands.h"
 #include "editor/editor.h"
+#include "editor/layout.h"
 #include "editor/main_window.h"
 #include "editor/tile_file.h"
 #include "editor/tile_store.h"
@@ -147,9 +148,12 @@ protected:
     // The screen point in the middle of edit-grid cell (x, y).
     static Spot Cell(int x, int y) {
         int c = EditorState.geometry.cellSize;
-        return {12 + c * x + 2 + c / 2, 49 + c * y + 1 + c / 2};
+        return {kLayout.gridX + c * x + 2 + c / 2, kLayout.gridY + c * y + 1 + c / 2};
     }
-    static Spot PaletteCell(int i) { return {12 + 40 * i + 22, 386 + 21}; }
+    static Spot PaletteCell(int i) {
+        int c = kLayout.paletteCell;
+        return {kLayout.paletteX + c * i + 2 + c / 2, kLayout.paletteY + 1 + c / 2};
+    }
     // The spin button that adds the step (the lower one) and the one that
     // takes it away.
     static Spot SpinAddOf(int16_t box) { return CentreOf(PushButtonTable[InputBoxTable[box].downButton]); }

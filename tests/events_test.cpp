@@ -1,36 +1,10 @@
 // The event loop: idle calls, push buttons, check boxes, the order of the
 // left-button walk, click boxes held and confined, the system window's
 // close button, and polling without allocating.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "allocation_counter.h"
 #include "scripted_input.h"
-
-// Counting versions of the global allocation functions, so that a test can
-// see whether polling allocates. Releases are not counted: the headless
-// device's script frees its blocks as the toolkit takes mouse states. Kept
-// out of line: inlined into their callers, malloc and free would look
-// mismatched to the compiler.
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -345,6 +319,8 @@ TEST_F(EventsTest, PollingAllocatesNothing) {
     uint32_t heapBefore = HeapMaxAvail();
 
     // Only the toolkit's calls are counted: scripting the device allocates.
+    // Releases are not looked at: the headless device's script frees its
+    // blocks as the toolkit takes mouse states.
     long during = 0;
     auto counted = [&](void (*call)()) {
         long before = allocations;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "scratch_files.h"
 #include "device/backend.h"
 #include "device/device.h"
 #include "device/runtime.h"
@@ -76,11 +77,8 @@ ProgramEnd ExpectEnd(F&& f) {
 // A temporary directory removed at the end of the test.
 class TempDir {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/tessary-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    TempDir() : path_(MakeScratchDir()) {}
+    ~TempDir() { RemoveTree(path_); }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 
@@ -88,15 +86,8 @@ private:
     std::string path_;
 };
 
-inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) { return ReadBytes(path); }
+inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) { WriteBytes(path, bytes); }
 
 // Runs f in a child process under another user and group (needs root);
 // true when f returned true there.

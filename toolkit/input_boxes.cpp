@@ -14,8 +14,8 @@ int16_t AddSpinButton(const InputBoxRec& b, int16_t box, int16_t x, int16_t y, s
     int16_t code = NextEventCode();
     EventHandlerTable[code - kFirstAutoCode] = handler;
     EventOwnerTable[code - kFirstAutoCode] = box;
-    return AddPushButton(b.window, kButtonDefault, static_cast<int16_t>(x - w.x), static_cast<int16_t>(y - w.y), 11, 11, glyph,
-                         code);
+    return AddPushButton(b.window, kButtonDefault, static_cast<int16_t>(x - w.x), static_cast<int16_t>(y - w.y), 11,
+                         11, glyph, code);
 }
 
 int CharWidth(char c) { return TextWidth(std::string_view(&c, 1)); }

@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_files.h"
+
 struct RunResult {
     int status;          // exit status, or -1 when it did not exit normally
     std::string output;  // everything written to standard output
     std::string errors;  // and to standard error (RunPixdump; on a terminal both are in output)
 };
 
-// A fresh empty folder, removed with everything in it by RemoveTree.
-std::string MakeScratchDir();
-void RemoveTree(const std::string& path);
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
 // Every file and folder below dir, as paths relative to it, sorted.

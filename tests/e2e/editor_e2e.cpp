@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "../scratch_files.h"
 #include "x_window.h"
 
 namespace fs = std::filesystem;
@@ -154,14 +155,8 @@ uint32_t ShownColour(const Palette& palette, uint8_t value) {
     return Rgb(c[0], c[1], c[2]);
 }
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
+std::vector<uint8_t> ReadFile(const fs::path& path) { return ReadBytes(path); }
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) { WriteBytes(path, bytes); }
 
 // The first differing byte, in words.
 std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& expected) {
@@ -272,9 +267,7 @@ class EditorRun : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(display, nullptr);
-        char pattern[] = "/tmp/editor_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        folder = MakeScratchDir();
         fixture = FixtureFile();
         palette = FixturePalette();
     }
@@ -282,8 +275,8 @@ protected:
         if (HasFailure()) SaveScreenshot();
         Stop(tessaryPid);
         if (HasFailure()) std::printf("what tessary wrote:\n%s", Output().c_str());
+        RemoveTree(folder);
         std::error_code ignored;
-        fs::remove_all(folder, ignored);
         fs::remove(OutPath(), ignored);
         fs::remove(ErrPath(), ignored);
     }

@@ -47,7 +47,7 @@ enum Op { kNone, kWrite, kFsync, kClose, kRename, kStall };
 
 // Plain data only: the calls may come before any constructor of ours runs.
 struct FaultRec {
-    char spec[128];  // FAIL_IO as last seen
+    char seen[128];  // FAIL_IO as last seen
     Op op;
     unsigned long long budget;  // N
     long long failuresLeft;     // TIMES; -1 for no end
@@ -78,9 +78,9 @@ int ErrorNumber() {
 const FaultRec& Current() {
     const char* text = std::getenv("FAIL_IO");
     if (!text) text = "";
-    if (std::strncmp(text, fault.spec, sizeof fault.spec) != 0) {
+    if (std::strncmp(text, fault.seen, sizeof fault.seen) != 0) {
         fault = FaultRec{};
-        std::snprintf(fault.spec, sizeof fault.spec, "%s", text);
+        std::snprintf(fault.seen, sizeof fault.seen, "%s", text);
         fault.failuresLeft = -1;
         char name[16] = {};
         unsigned long long n = 0;

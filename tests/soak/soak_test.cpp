@@ -30,46 +30,22 @@
 #include <random>
 #include <set>
 
+#include "allocation_counter.h"
 #include "editor/history.h"
 #include "editor/keyboard_commands.h"
 #include "editor_fixture.h"
 
+namespace {
+
 // ---- Allocation counting ----------------------------------------------------
 // Counted only while the editor runs a pass; the soak's own checks and its
 // input generator are left out.
-namespace {
-std::atomic<long> allocations{0}, releases{0};
-bool watching = false;
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (watching) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    if (watching) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    if (watching && p) ++releases;
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    if (watching && p) ++releases;
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
-
-namespace {
 
 // Leaves the counting off for a scope, and puts it back as it was.
 struct Unwatched {
-    bool was = watching;
-    Unwatched() { watching = false; }
-    ~Unwatched() { watching = was; }
+    bool was = countingAllocations;
+    Unwatched() { countingAllocations = false; }
+    ~Unwatched() { countingAllocations = was; }
 };
 
 // The screen as the toolkit drew it, the pointer's saved background put back
@@ -394,17 +370,18 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
     };
     long passes = 0, undos = 0, quits = 0, savesAndLoads = 0, pollAllocations = 0, kept = 0, mostKept = 0;
 
+    countingAllocations = false;
     while (hand.events < events) {
         ++passes;
         long a = allocations, r = releases;
-        watching = true;
+        countingAllocations = true;
         PollEvent();
-        watching = false;
+        countingAllocations = false;
         pollAllocations += allocations - a;
         long closedBefore = dialogs.closed;
-        watching = true;
+        countingAllocations = true;
         dispatchCommand();
-        watching = false;
+        countingAllocations = false;
         int16_t code = lastCommand;
         kept += (allocations - a) - (releases - r);
         mostKept = std::max(mostKept, kept);

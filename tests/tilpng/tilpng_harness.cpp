@@ -70,17 +70,6 @@ RunResult RunTilpng(const std::string& dir, const std::vector<std::string>& args
     return RunProgram(dir, argv);
 }
 
-std::string MakeScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "tilpng-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-void RemoveTree(const std::string& path) {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
 std::vector<std::string> ListDir(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -88,15 +77,6 @@ std::vector<std::string> ListDir(const std::string& dir) {
     return names;
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<uint8_t> VariedTileFile(unsigned seed) {
     std::mt19937 random(seed);
@@ -120,32 +100,33 @@ uint8_t ShownIndex(const std::vector<uint8_t>& tileFile, const TileShapeRec& sha
     return tileFile.at(768 + static_cast<size_t>(tile * shape.width * shape.height + within));
 }
 
-bool WritePngFile(const std::string& path, const PngSpec& spec) {
+bool WritePngFile(const std::string& path, const PngPicture& picture) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    int channels = spec.colourType == PNG_COLOR_TYPE_RGB         ? 3
-                   : spec.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
-                   : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+    int channels = picture.colourType == PNG_COLOR_TYPE_RGB         ? 3
+                   : picture.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                   : picture.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                   : 1;
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < picture.palette.size(); i += 3)
+        palette.push_back({picture.palette[i], picture.palette[i + 1], picture.palette[i + 2]});
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.samples.data()) + static_cast<size_t>(y * spec.width * channels));
+    for (int y = 0; y < picture.height; ++y)
+        rows.push_back(const_cast<png_bytep>(picture.samples.data()) +
+                       static_cast<size_t>(y * picture.width * channels));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_write_info(png, info);
-    if (spec.bitDepth < 8) png_set_packing(png);
+    if (picture.bitDepth < 8) png_set_packing(png);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_files.h"
+
 struct RunResult {
     int status;  // exit status, or -1 when it did not exit normally
     std::string out, err;
@@ -15,12 +17,7 @@ struct RunResult {
 RunResult RunProgram(const std::string& dir, const std::vector<std::string>& argv);
 RunResult RunTilpng(const std::string& dir, const std::vector<std::string>& args);
 
-std::string MakeScratchDir();
-void RemoveTree(const std::string& path);
 std::vector<std::string> ListDir(const std::string& dir);  // names, sorted
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadBytes(const std::string& path);
 
 struct TileShapeRec {
     const char* name;
@@ -37,11 +34,11 @@ uint8_t ShownIndex(const std::vector<uint8_t>& tileFile, const TileShapeRec& sha
 
 // A PNG of any colour type written by libpng: pixels holds one sample per
 // channel (indices for a palette image, packed to bitDepth by libpng).
-struct PngSpec {
+struct PngPicture {
     int width = 128, height = 128;
     int colourType;  // PNG_COLOR_TYPE_...
     int bitDepth = 8;
     std::vector<uint8_t> palette;  // red, green, blue per entry
     std::vector<uint8_t> samples;  // row by row, channels interleaved
 };
-bool WritePngFile(const std::string& path, const PngSpec& spec);
+bool WritePngFile(const std::string& path, const PngPicture& picture);

@@ -74,33 +74,33 @@ TEST_F(Tilpng, WrittenPngShowsEveryTileThroughTheColourTable) {
     }
 }
 
-PngSpec Indexed(int entries, int bitDepth = 8) {
-    PngSpec spec;
-    spec.colourType = PNG_COLOR_TYPE_PALETTE;
-    spec.bitDepth = bitDepth;
-    for (int i = 0; i < entries * 3; ++i) spec.palette.push_back(static_cast<uint8_t>(i * 4));
-    spec.samples.assign(128 * 128, 0);
-    return spec;
+PngPicture Indexed(int entries, int bitDepth = 8) {
+    PngPicture picture;
+    picture.colourType = PNG_COLOR_TYPE_PALETTE;
+    picture.bitDepth = bitDepth;
+    for (int i = 0; i < entries * 3; ++i) picture.palette.push_back(static_cast<uint8_t>(i * 4));
+    picture.samples.assign(128 * 128, 0);
+    return picture;
 }
 
-PngSpec Direct(int colourType, int channels) {
-    PngSpec spec;
-    spec.colourType = colourType;
-    spec.samples.assign(static_cast<size_t>(128 * 128 * channels), 200);
-    return spec;
+PngPicture Direct(int colourType, int channels) {
+    PngPicture picture;
+    picture.colourType = colourType;
+    picture.samples.assign(static_cast<size_t>(128 * 128 * channels), 200);
+    return picture;
 }
 
 TEST_F(Tilpng, RefusedPngsLeaveNoOutput) {
-    PngSpec small = Indexed(16);
+    PngPicture small = Indexed(16);
     small.width = small.height = 64;
     small.samples.resize(64 * 64);
-    PngSpec outside = Indexed(4);
+    PngPicture outside = Indexed(4);
     outside.samples[7 * 128 + 5] = 4;
-    PngSpec packedOutside = Indexed(3, 2);
+    PngPicture packedOutside = Indexed(3, 2);
     packedOutside.samples[127 * 128 + 127] = 3;
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngPicture picture;
         const char* message;
     } cases[] = {
         {"RGB", Direct(PNG_COLOR_TYPE_RGB, 3), "not an indexed-colour PNG (it is RGB)"},
@@ -115,7 +115,7 @@ TEST_F(Tilpng, RefusedPngsLeaveNoOutput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WritePngFile(Path("in.png"), c.spec));
+        ASSERT_TRUE(WritePngFile(Path("in.png"), c.picture));
         RunResult run = RunTilpng(dir, {"in.png", "out.til"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
@@ -158,18 +158,18 @@ TEST_F(Tilpng, RefusedInputsKeepAnOldOutputAsItWas) {
 // A PNG that the file's palette does not fill: its entries first, the rest
 // from the editor's default colour table; indices of 2-bit depth unpacked.
 TEST_F(Tilpng, SmallPaletteFillsTheRestFromTheDefaultTable) {
-    PngSpec spec = Indexed(4, 2);
-    for (size_t i = 0; i < spec.samples.size(); ++i) spec.samples[i] = static_cast<uint8_t>(i * 7 % 4);
-    ASSERT_TRUE(WritePngFile(Path("four.png"), spec));
+    PngPicture picture = Indexed(4, 2);
+    for (size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = static_cast<uint8_t>(i * 7 % 4);
+    ASSERT_TRUE(WritePngFile(Path("four.png"), picture));
     RunResult run = RunTilpng(dir, {"four.png", "four.til"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<uint8_t> tiles = ReadBytes(Path("four.til"));
     ASSERT_EQ(tiles.size(), 17152u);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(tiles[i], spec.palette[i] >> 2);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(tiles[i], picture.palette[i] >> 2);
     for (int i = 12; i < 768; ++i) ASSERT_EQ(tiles[i], kDefaultColourTable[i]) << "colour-table byte " << i;
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
-            ASSERT_EQ(ShownIndex(tiles, kShapes[0], x, y), spec.samples[y * 128 + x]) << x << ", " << y;
+            ASSERT_EQ(ShownIndex(tiles, kShapes[0], x, y), picture.samples[y * 128 + x]) << x << ", " << y;
 }
 
 // ImageMagick writes the palette in an order of its own and packs four

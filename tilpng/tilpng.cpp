@@ -46,7 +46,6 @@ void TileFileToPng(const std::string& input, const std::string& output, const Ti
 void PngToTileFile(const std::string& input, const std::string& output, const TileShape& shape) {
     IndexedPicture picture = ReadIndexedPng(input, PictureWidth(shape), PictureHeight(shape));
     std::vector<uint8_t> bytes(kDefaultColourTable, kDefaultColourTable + kPaletteBytes);
-    // The window shows 6 bits v as ExpandIntensity(v); 8 bits c come back as c >> 2.
     for (size_t i = 0; i < picture.palette.size(); ++i) bytes[i] = picture.palette[i] >> 2;
     bytes.resize(kPaletteBytes + kTilePixelBytes);
     for (size_t i = 0; i < kTilePixelBytes; ++i) {

@@ -54,7 +54,8 @@ struct IndexedPicture {
 // Reads a PNG that must be indexed and of the given size, with every index
 // inside its palette; anything else fails with a line naming the problem.
 IndexedPicture ReadIndexedPng(const std::string& name, int width, int height);
-// The picture as the bytes of an 8-bit indexed PNG.
+// The picture as the bytes of an 8-bit indexed PNG; fails naming output
+// when it cannot be encoded.
 std::vector<uint8_t> EncodeIndexedPng(const IndexedPicture& picture, const std::string& output);
 
 // ---- Files -----------------------------------------------------------------

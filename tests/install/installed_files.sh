@@ -1,6 +1,7 @@
 #!/bin/sh
 # cmake --install into a scratch prefix: every file of the installation is
-# there and nothing else; the desktop entry passes desktop-file-validate;
+# there and nothing else; the manuals are compressed; the installed
+# make_rom.sh builds a ROM; the desktop entry passes desktop-file-validate;
 # the icons are PNGs of their sizes; the shared-MIME-info package maps
 # *.til to the type the desktop entry opens.
 #   installed_files.sh BUILD_DIR
@@ -26,12 +27,16 @@ bin/pixdump
 bin/tessary
 bin/tilpng
 share/applications/tessary.desktop
+share/doc/tessary/changelog.gz
+share/doc/tessary/copyright
 share/icons/hicolor/128x128/apps/tessary.png
 share/icons/hicolor/48x48/apps/tessary.png
-share/man/man1/pixdump.1
-share/man/man1/tessary.1
-share/man/man1/tilpng.1
+share/man/man1/pixdump.1.gz
+share/man/man1/tessary.1.gz
+share/man/man1/tilpng.1.gz
 share/mime/packages/tessary-tiles.xml
+share/tessary/gameboy/make_rom.sh
+share/tessary/gameboy/show_tiles.s
 LIST
 (cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/found"
 diff -u "$work/expected" "$work/found" >&2 || fail "installed files differ from the list (- expected, + found)"
@@ -41,6 +46,20 @@ done
 for b in tessary pixdump tilpng; do
     [ -x "$prefix/bin/$b" ] || fail "bin/$b is not executable"
 done
+for page in tessary pixdump tilpng; do
+    gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null || fail "$page.1.gz is not gzip"
+done
+
+# The installed ROM builder finds its start-up code beside it.
+rom_builder=$prefix/share/tessary/gameboy/make_rom.sh
+[ -x "$rom_builder" ] || fail "share/tessary/gameboy/make_rom.sh is not executable"
+head -c 17152 /dev/zero >"$work/blank.til"
+if command -v sdasgb >/dev/null; then
+    PIXDUMP=$prefix/bin/pixdump "$rom_builder" "$work/blank.til" "$work/blank.gb" 0 1 >"$work/rom.log" 2>&1 &&
+        [ -s "$work/blank.gb" ] || { cat "$work/rom.log" >&2; fail "the installed make_rom.sh builds no ROM"; }
+else
+    fail "sdasgb is missing (Debian package sdcc)"
+fi
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 png_size() {

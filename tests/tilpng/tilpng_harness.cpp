@@ -134,7 +134,8 @@ bool WritePngFile(const std::string& path, const PngSpec& spec) {
         palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
     std::vector<png_bytep> rows;
     for (int y = 0; y < spec.height; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.samples.data()) + static_cast<size_t>(y * spec.width * channels));
+        rows.push_back(const_cast<png_bytep>(spec.samples.data()) +
+                       static_cast<size_t>(y * spec.width * channels * (spec.bitDepth == 16 ? 2 : 1)));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
@@ -144,6 +145,8 @@ bool WritePngFile(const std::string& path, const PngSpec& spec) {
     png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!spec.paletteAlpha.empty())
+        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     if (spec.bitDepth < 8) png_set_packing(png);
     png_write_image(png, rows.data());

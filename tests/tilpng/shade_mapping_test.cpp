@@ -165,3 +165,54 @@ TEST(TilpngShades, ATileFilesPaletteAndKeepIndicesTakeIndicesAsTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's ImageMagick recipes: a sheet edited there, and art of another
+// size and other colours, come back in the shades that were drawn.
+TEST(TilpngShades, TheReadmeImageMagickRecipesKeepTheShadesDrawn) {
+    std::string dir = MakeScratchDir();
+    ASSERT_EQ(RunProgram(dir, {"convert", "-version"}).status, 0)
+        << "convert (Debian package imagemagick) is needed for this test";
+    std::vector<uint8_t> tiles = VariedTileFile(4);
+    for (size_t i = 768; i < tiles.size(); ++i) tiles[i] %= 4;
+    const uint8_t shades[4][3] = {{47, 47, 7}, {31, 42, 5}, {16, 36, 2}, {0, 31, 0}};
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) tiles[3 * k + c] = shades[k][c];
+    WriteBytes(dir + "/tiles.til", tiles);
+    ASSERT_EQ(RunTilpng(dir, {"tiles.til", "tiles.png"}).status, 0);
+    RunResult edited = RunProgram(dir, {"convert", "tiles.png", "-flop", "edited.png"});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    RunResult back = RunTilpng(dir, {"edited.png", "edited.til"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out, "shade 0 = #bebe1c, shade 1 = #7daa14, shade 2 = #419208, shade 3 = #007d00\n");
+    std::vector<uint8_t> mirrored = ReadBytes(dir + "/edited.til");
+    ASSERT_EQ(mirrored.size(), tiles.size());
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(ShownIndex(mirrored, kShapes[0], x, y), ShownIndex(tiles, kShapes[0], 127 - x, y))
+                << "pixel (" << x << ", " << y << ")";
+
+    // 64x64 art in four colours of a paint program, scaled up.
+    const uint8_t colours[4][3] = {{250, 240, 200}, {200, 120, 90}, {90, 40, 120}, {20, 10, 10}};
+    std::string ppm = "P6\n64 64\n255\n";
+    std::vector<int> drawn;
+    for (int i = 0; i < 64 * 64; ++i) {
+        int k = (i * 5 + i / 64) % 4;
+        drawn.push_back(k);
+        for (uint8_t v : colours[k]) ppm += static_cast<char>(v);
+    }
+    WriteBytes(dir + "/art.ppm", std::vector<uint8_t>(ppm.begin(), ppm.end()));
+    RunResult art = RunProgram(
+        dir, {"convert", "art.ppm", "-filter", "point", "-resize", "128x128!", "-dither", "None", "-colors", "4", "art4.png"});
+    ASSERT_EQ(art.status, 0) << art.err;
+    RunResult artBack = RunTilpng(dir, {"art4.png", "art.til"});
+    ASSERT_EQ(artBack.status, 0) << artBack.err;
+    std::vector<uint8_t> artTiles = ReadBytes(dir + "/art.til");
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(ShownIndex(artTiles, kShapes[0], x, y), drawn[y / 2 * 64 + x / 2]) << "pixel (" << x << ", " << y << ")";
+    RemoveTree(dir);
+}
+
+}  // namespace

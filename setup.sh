@@ -17,7 +17,7 @@ editor | test) ;;
 esac
 
 packages="cmake g++ make libsdl2-dev libx11-dev libpng-dev"
-[ "$what" = test ] && packages="$packages libgtest-dev xvfb libxtst-dev libxdamage-dev sdcc tmux imagemagick desktop-file-utils mandoc man-db shared-mime-info dpkg-dev lintian mgba-sdl clang libclang-rt-14-dev"
+[ "$what" = test ] && packages="$packages libgtest-dev xvfb libxtst-dev libxdamage-dev sdcc tmux imagemagick desktop-file-utils mandoc man-db shared-mime-info dpkg-dev lintian mgba-sdl clang libclang-rt-14-dev bison pkg-config"
 
 missing=""
 for p in $packages; do

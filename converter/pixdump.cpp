@@ -109,6 +109,11 @@ int Pixdump(const PixdumpOptions& options) {
     // Only the original text can hold no blocks: a C array, for one, cannot.
     if (end < start && options.format != OutputFormat::kAsm)
         return Refuse(options, "your range ends before it starts..");
+    const FormatRec& format = FormatFor(options.format);
+    std::string outputName = OutputName(options, inputName, format);
+    if (HasCompanion(format, options.palette) &&
+        ReplaceExtension(outputName, format.companionExtension) == outputName)
+        return Refuse(options, "your output would be written over by its own companion file..");
     try {
         Convert(options, inputName, start, end);
     } catch (ProgramEnd& stop) {

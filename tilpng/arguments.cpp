@@ -1,10 +1,11 @@
-// The command line: two names and a geometry switch, in any order. A switch
+// The command line: two names, a geometry switch and --keep-indices, in any
+// order. A switch
 // begins with "/" and holds no further "/", so absolute paths are names.
 #include "tilpng.h"
 
 namespace {
 
-constexpr char kUsage[] = "usage: tilpng FILE.til OUT.png [/2|/3]  or  tilpng IN.png OUT.til [/2|/3]";
+constexpr char kUsage[] = "usage: tilpng FILE.til OUT.png [/2|/3]  or  tilpng [--keep-indices] IN.png OUT.til [/2|/3]";
 
 bool IsSwitch(const std::string& p) { return !p.empty() && p[0] == '/' && p.find('/', 1) == std::string::npos; }
 
@@ -14,7 +15,11 @@ TilpngOptions ParseArguments(const std::vector<std::string>& arguments) {
     TilpngOptions options;
     std::vector<std::string> names;
     for (const std::string& a : arguments) {
-        if (!IsSwitch(a)) {
+        if (a == "--keep-indices") {
+            options.keepIndices = true;
+        } else if (a.rfind("--", 0) == 0) {
+            Fail("tilpng: unknown option " + a + " (--keep-indices, --help or --version)");
+        } else if (!IsSwitch(a)) {
             names.push_back(a);
         } else if (a == "/2" || a == "/3") {
             options.geometryMode = a[1] - '0';

@@ -1,6 +1,6 @@
-// Reading indexed PNG files through libpng. libpng reports its errors by
-// longjmp to the setjmp of ReadPng, which holds no object with a destructor
-// of its own, so the jump skips none.
+// Reading PNG files through libpng. libpng reports its errors by longjmp to
+// the setjmp of ReadPng, which holds no object with a destructor of its own,
+// so the jump skips none.
 #include <png.h>
 
 #include <csetjmp>
@@ -52,8 +52,9 @@ struct PngHeaderRec {
 
 enum class PngRead { complete, damaged, headerOnly };
 
-// Reads the header, and the whole image when it is indexed and of the given
-// size; the file's signature has been read.
+// Reads the header, and the whole image when it is of the given size: the
+// indices and the palette of an indexed one, red, green, blue and alpha of
+// 8 bits each for any other. The file's signature has been read.
 PngRead ReadPng(std::FILE* file, uint32_t width, uint32_t height, PngHeaderRec& header, IndexedPicture& picture,
                 std::vector<png_bytep>& rows, PngProblemRec& problem) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &problem, OnPngError, OnPngWarning);
@@ -79,45 +80,49 @@ PngRead ReadPng(std::FILE* file, uint32_t width, uint32_t height, PngHeaderRec& 
     header.width = png_get_image_width(png, info);
     header.height = png_get_image_height(png, info);
     header.colourType = png_get_color_type(png, info);
-    if (header.colourType != PNG_COLOR_TYPE_PALETTE || header.width != width || header.height != height) {
+    if (header.width != width || header.height != height) {
         png_destroy_read_struct(&png, &info, nullptr);
         return PngRead::headerOnly;
     }
-    png_colorp palette = nullptr;
-    int entries = 0;
-    png_get_PLTE(png, info, &palette, &entries);
-    picture.palette.resize(static_cast<size_t>(entries) * 3);
-    for (int i = 0; i < entries; ++i) {
-        picture.palette[3 * i] = palette[i].red;
-        picture.palette[3 * i + 1] = palette[i].green;
-        picture.palette[3 * i + 2] = palette[i].blue;
+    picture.indexed = header.colourType == PNG_COLOR_TYPE_PALETTE;
+    size_t channels = 1;
+    if (picture.indexed) {
+        png_colorp palette = nullptr;
+        int entries = 0;
+        png_get_PLTE(png, info, &palette, &entries);
+        picture.palette.resize(static_cast<size_t>(entries) * 3);
+        for (int i = 0; i < entries; ++i) {
+            picture.palette[3 * i] = palette[i].red;
+            picture.palette[3 * i + 1] = palette[i].green;
+            picture.palette[3 * i + 2] = palette[i].blue;
+        }
+        png_bytep alpha = nullptr;
+        int alphaEntries = 0;
+        if (png_get_tRNS(png, info, &alpha, &alphaEntries, nullptr) && alpha)
+            picture.paletteAlpha.assign(alpha, alpha + alphaEntries);
+        png_set_packing(png);  // 1, 2 and 4-bit indices to one byte each
+    } else {
+        channels = 4;
+        png_set_expand(png);  // grey of fewer bits to 8, a tRNS colour to alpha
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_packing(png);  // 1, 2 and 4-bit indices to one byte each
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
-    picture.pixels.resize(static_cast<size_t>(width) * height);
+    picture.pixels.resize(static_cast<size_t>(width) * height * channels);
     rows.resize(height);
-    for (uint32_t y = 0; y < height; ++y) rows[y] = picture.pixels.data() + static_cast<size_t>(y) * width;
+    for (uint32_t y = 0; y < height; ++y) rows[y] = picture.pixels.data() + static_cast<size_t>(y) * width * channels;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return PngRead::complete;
 }
 
-const char* ColourTypeName(int colourType) {
-    switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return "greyscale";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return "greyscale with alpha";
-    case PNG_COLOR_TYPE_RGB: return "RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA: return "RGB with alpha";
-    default: return "of an unknown colour type";
-    }
-}
-
 }  // namespace
 
-IndexedPicture ReadIndexedPng(const std::string& name, int width, int height) {
+IndexedPicture ReadPngPicture(const std::string& name, int width, int height) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file) Fail("tilpng: cannot open " + name + ": " + std::strerror(errno));
     IndexedPicture picture;
@@ -134,13 +139,11 @@ IndexedPicture ReadIndexedPng(const std::string& name, int width, int height) {
                              problem);
     std::fclose(file);
     if (result == PngRead::damaged) Fail("tilpng: " + name + ": damaged PNG (" + problem.message + ")");
-    if (header.colourType != PNG_COLOR_TYPE_PALETTE)
-        Fail("tilpng: " + name + ": not an indexed-colour PNG (it is " + ColourTypeName(header.colourType) + ")");
     if (result == PngRead::headerOnly)
         Fail("tilpng: " + name + ": " + std::to_string(header.width) + "x" + std::to_string(header.height) +
              " pixels, but these tiles need " + std::to_string(width) + "x" + std::to_string(height));
     size_t entries = picture.palette.size() / 3;
-    for (size_t i = 0; i < picture.pixels.size(); ++i)
+    for (size_t i = 0; picture.indexed && i < picture.pixels.size(); ++i)
         if (picture.pixels[i] >= entries)
             Fail("tilpng: " + name + ": pixel (" + std::to_string(i % width) + ", " + std::to_string(i / width) +
                  ") has index " + std::to_string(picture.pixels[i]) + ", outside its palette of " +

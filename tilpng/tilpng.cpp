@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "../data/data.h"
@@ -43,15 +44,30 @@ void TileFileToPng(const std::string& input, const std::string& output, const Ti
     CommitOutput(out);
 }
 
-void PngToTileFile(const std::string& input, const std::string& output, const TileShape& shape) {
-    IndexedPicture picture = ReadIndexedPng(input, PictureWidth(shape), PictureHeight(shape));
+// A PNG that tilpng wrote, or any indexed one with --keep-indices: its
+// indices are the pixels and its palette the colour table. Any other is
+// mapped to the shades; the colours mapped give entries 0 to 3.
+void PngToTileFile(const std::string& input, const std::string& output, const TileShape& shape, bool keepIndices) {
+    IndexedPicture picture = ReadPngPicture(input, PictureWidth(shape), PictureHeight(shape));
+    if (keepIndices && !picture.indexed)
+        Fail("tilpng: " + input + ": --keep-indices needs an indexed-colour PNG, and this one has none");
     std::vector<uint8_t> bytes(kDefaultColourTable, kDefaultColourTable + kPaletteBytes);
-    for (size_t i = 0; i < picture.palette.size(); ++i) bytes[i] = picture.palette[i] >> 2;
+    const std::vector<uint8_t>* pixels = &picture.pixels;
+    ShadeMappingRec mapping{};
+    if (keepIndices || IsTileFilePalette(picture)) {
+        for (size_t i = 0; i < picture.palette.size(); ++i) bytes[i] = picture.palette[i] >> 2;
+    } else {
+        mapping = MapToShades(picture, input);
+        for (int shade = 0; shade < 4; ++shade)
+            if (mapping.used[shade] && !mapping.transparent[shade])
+                for (int c = 0; c < 3; ++c) bytes[3 * shade + c] = mapping.colour[shade][c] >> 2;
+        pixels = &mapping.shades;
+    }
     bytes.resize(kPaletteBytes + kTilePixelBytes);
     for (size_t i = 0; i < kTilePixelBytes; ++i) {
         int x, y;
         PicturePosition(shape, i, x, y);
-        bytes[kPaletteBytes + i] = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+        bytes[kPaletteBytes + i] = (*pixels)[static_cast<size_t>(y * picture.width + x)];
     }
 
     OutputFileRec out;
@@ -59,6 +75,7 @@ void PngToTileFile(const std::string& input, const std::string& output, const Ti
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) FailOutput(out);
     CommitOutput(out);
+    if (!mapping.line.empty()) std::printf("%s\n", mapping.line.c_str());
 }
 
 }  // namespace
@@ -70,5 +87,5 @@ void Tilpng(const TilpngOptions& options) {
     if (EndsWithPng(options.output))
         TileFileToPng(options.input, options.output, shape);
     else
-        PngToTileFile(options.input, options.output, shape);
+        PngToTileFile(options.input, options.output, shape, options.keepIndices);
 }

@@ -85,6 +85,7 @@ TEST(PixdumpStatus, FailuresEndWithANonZeroStatus) {
         {"range past the end", {"tiles", "0", "2"}, 1, kReport, ""},
         {"range before the file", {"--format=rgbds", "tiles", "-13", "0"}, 1, "Runtime error 131 at ", ""},
         {"empty range for C", {"--format=c", "tiles", "1", "0"}, 1, "\nyour range ends before it starts..\n", ""},
+        {"a .c named .h", {"--format=c", "--output=gfx.h", "tiles", "0", "1"}, 1, "written over by its own", ""},
         {"quiet: missing file", {"--quiet", "missing", "0", "1"}, 1, "", "arrrrgh, can't find the file!!\n"},
         {"quiet: past the end", {"--quiet", "--format=c", "tiles", "0", "2"}, 1, "", kReport},
         {"unknown option", {"--colour", "tiles", "0", "1"}, 1, "", "pixdump: unknown option --colour"},

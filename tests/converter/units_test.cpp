@@ -83,3 +83,24 @@ TEST(PixdumpNames, LabelIsTheFileNameUpToItsFirstDotOutputLiesBesideTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CompanionCase {
+    const char* output;
+    const char* extension;
+    const char* companion;
+};
+
+TEST(PixdumpNames, CompanionFilesReplaceOnlyTheFileNamesExtension) {
+    const CompanionCase cases[] = {
+        {"tiles.c", ".h", "tiles.h"},
+        {"src/gfx.tiles.c", ".h", "src/gfx.tiles.h"},
+        {"a.b/tiles", ".h", "a.b/tiles.h"},
+        {"out/tiles.2bpp", ".pal", "out/tiles.pal"},
+        {".hidden", ".h", ".hidden.h"},
+    };
+    for (const CompanionCase& c : cases) EXPECT_EQ(ReplaceExtension(c.output, c.extension), c.companion) << c.output;
+}
+
+}  // namespace

@@ -36,5 +36,15 @@ for setting in $settings; do
     grep -qxF ".B $setting" "$manual" || fail "tessary(1) does not describe $setting"
 done
 
+# Every option that a program's --help lists is in its manual.
+for program in converter:pixdump tilpng:tilpng; do
+    options=$(grep -ohE '"  --[a-z-]+' "$source/${program%%:*}/info_switches.cpp" | sed 's/^"  //' | sort -u)
+    [ -n "$options" ] || fail "no options found in ${program%%:*}/info_switches.cpp"
+    for option in $options; do
+        grep -qF -- "$(echo "$option" | sed 's/-/\\-/g')" "$source/man/${program#*:}.1" ||
+            fail "${program#*:}(1) does not describe $option"
+    done
+done
+
 [ $failures -eq 0 ] && echo "manuals: all checks passed"
 [ $failures -eq 0 ]

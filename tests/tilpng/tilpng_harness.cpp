@@ -115,7 +115,7 @@ bool WritePngFile(const std::string& path, const PngPicture& picture) {
     std::vector<png_bytep> rows;
     for (int y = 0; y < picture.height; ++y)
         rows.push_back(const_cast<png_bytep>(picture.samples.data()) +
-                       static_cast<size_t>(y * picture.width * channels));
+                       static_cast<size_t>(y * picture.width * channels * (picture.bitDepth == 16 ? 2 : 1)));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
@@ -125,6 +125,8 @@ bool WritePngFile(const std::string& path, const PngPicture& picture) {
     png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     if (picture.bitDepth < 8) png_set_packing(png);
     png_write_image(png, rows.data());

@@ -39,6 +39,7 @@ struct PngPicture {
     int colourType;  // PNG_COLOR_TYPE_...
     int bitDepth = 8;
     std::vector<uint8_t> palette;  // red, green, blue per entry
-    std::vector<uint8_t> samples;  // row by row, channels interleaved
+    std::vector<uint8_t> paletteAlpha;  // tRNS alpha of the first entries
+    std::vector<uint8_t> samples;  // row by row, channels interleaved; 16-bit ones high byte first
 };
 bool WritePngFile(const std::string& path, const PngPicture& picture);

@@ -98,16 +98,21 @@ TEST_F(Tilpng, RefusedPngsLeaveNoOutput) {
     outside.samples[7 * 128 + 5] = 4;
     PngPicture packedOutside = Indexed(3, 2);
     packedOutside.samples[127 * 128 + 127] = 3;
+    PngPicture fiveGreys = Direct(PNG_COLOR_TYPE_GRAY, 1);
+    for (int i = 0; i < 5; ++i) fiveGreys.samples[static_cast<size_t>(i * 300)] = static_cast<uint8_t>(i * 10);
+    PngPicture sixEntries = Indexed(8);
+    for (int i = 0; i < 6; ++i) sixEntries.samples[static_cast<size_t>(i * 99)] = static_cast<uint8_t>(i + 1);
     struct Case {
         const char* what;
         PngPicture picture;
         const char* message;
     } cases[] = {
-        {"RGB", Direct(PNG_COLOR_TYPE_RGB, 3), "not an indexed-colour PNG (it is RGB)"},
-        {"RGB with alpha", Direct(PNG_COLOR_TYPE_RGB_ALPHA, 4), "not an indexed-colour PNG (it is RGB with alpha)"},
-        {"grey", Direct(PNG_COLOR_TYPE_GRAY, 1), "not an indexed-colour PNG (it is greyscale)"},
-        {"grey with alpha", Direct(PNG_COLOR_TYPE_GRAY_ALPHA, 2),
-         "not an indexed-colour PNG (it is greyscale with alpha)"},
+        {"five greys on a sixth", fiveGreys,
+         "6 colours, but tiles have four shades (reduce the picture to four colours, or give --keep-indices to "
+         "take an indexed PNG's indices as they are)"},
+        {"seven palette colours used", sixEntries,
+         "7 colours, but tiles have four shades (reduce the picture to four colours, or give --keep-indices to "
+         "take an indexed PNG's indices as they are)"},
         {"too small", small, "64x64 pixels, but these tiles need 128x128"},
         {"index past the palette", outside, "pixel (5, 7) has index 4, outside its palette of 4 colours"},
         {"2-bit index past the palette", packedOutside,
@@ -141,8 +146,9 @@ TEST_F(Tilpng, RefusedInputsKeepAnOldOutputAsItWas) {
         {{"short.til", "old.png"}, "tilpng: short.til: not a tile file (shorter than 768 bytes)"},
         {{"good.png", "new.png"}, "tilpng: good.png: a PNG file, not a tile file"},
         {{"good.png", "old.til", "/4"}, "tilpng: unknown switch /4 (/2 for 32x32 tiles, /3 for 8x16)"},
-        {{"good.png"}, "usage: tilpng FILE.til OUT.png [/2|/3]  or  tilpng IN.png OUT.til [/2|/3]"},
-        {{"good.png", "old.til", "third"}, "usage: tilpng FILE.til OUT.png [/2|/3]  or  tilpng IN.png OUT.til [/2|/3]"},
+        {{"--keep", "good.png", "old.til"}, "tilpng: unknown option --keep (--keep-indices, --help or --version)"},
+        {{"good.png"}, "usage: tilpng FILE.til OUT.png [/2|/3]  or  tilpng [--keep-indices] IN.png OUT.til [/2|/3]"},
+        {{"good.png", "old.til", "third"}, "usage: tilpng FILE.til OUT.png [/2|/3]  or  tilpng [--keep-indices] IN.png OUT.til [/2|/3]"},
     };
     std::vector<std::string> before = ListDir(dir);
     for (const Case& c : cases) {
@@ -155,14 +161,16 @@ TEST_F(Tilpng, RefusedInputsKeepAnOldOutputAsItWas) {
     }
 }
 
-// A PNG that the file's palette does not fill: its entries first, the rest
-// from the editor's default colour table; indices of 2-bit depth unpacked.
+// With --keep-indices, a PNG that the file's palette does not fill: its
+// entries first, the rest from the editor's default colour table; indices of
+// 2-bit depth unpacked.
 TEST_F(Tilpng, SmallPaletteFillsTheRestFromTheDefaultTable) {
     PngPicture picture = Indexed(4, 2);
     for (size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = static_cast<uint8_t>(i * 7 % 4);
     ASSERT_TRUE(WritePngFile(Path("four.png"), picture));
-    RunResult run = RunTilpng(dir, {"four.png", "four.til"});
+    RunResult run = RunTilpng(dir, {"--keep-indices", "four.png", "four.til"});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "") << "no mapping";
     std::vector<uint8_t> tiles = ReadBytes(Path("four.til"));
     ASSERT_EQ(tiles.size(), 17152u);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(tiles[i], picture.palette[i] >> 2);

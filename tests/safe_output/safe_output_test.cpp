@@ -143,6 +143,8 @@ ChildRec StartTilpng(const std::string& dir, const std::string& stem, const std:
     return Start(dir, environment, as, [stem] { return Exec({TILPNG_BINARY, "input.til", stem + ".png"}); });
 }
 
+void PrintTo(const WriterRec& writer, std::ostream* out) { *out << writer.name; }
+
 const WriterRec kWriters[] = {
     {"EditorSave", ".til", StartEditorSave},
     {"Pixdump", ".asm", StartPixdump},

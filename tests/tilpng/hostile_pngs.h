@@ -95,52 +95,79 @@ inline int OpenFifoForWriting(const std::string& fifo) {
     return -1;
 }
 
+// The PNG with 8 GB of zeros, piece by piece: put(text) for bytes,
+// zeros(n) for n zero bytes; each returns false to stop.
+template <typename Put, typename Zeros>
+bool EmitZerosPng(ZerosShape shape, Put put, Zeros zeros) {
+    constexpr uint32_t kMostChunk = 0x7fffffff;
+    std::string image = ImageData();
+    uint64_t zerosLeft = kZeroBytes, inChunk = 0;
+    if (shape == kZerosInLaterIdats) {
+        if (!put(PngStart() + Chunk("IDAT", image))) return false;
+    } else {
+        if (!put(PngStart() + Be32(kMostChunk) + "IDAT" + image)) return false;
+        inChunk = kMostChunk - image.size();
+        zerosLeft -= inChunk;
+    }
+    // Whole chunks of zeros follow; their checksums are never reached.
+    while (inChunk > 0 || zerosLeft > 0) {
+        if (inChunk == 0) {
+            inChunk = zerosLeft < kMostChunk ? zerosLeft : kMostChunk;
+            zerosLeft -= inChunk;
+            if (!put(Be32(static_cast<uint32_t>(inChunk)) + "IDAT")) return false;
+        }
+        if (!zeros(inChunk) || !put(std::string(4, '\0'))) return false;
+        inChunk = 0;
+    }
+    return put(Chunk("IEND", ""));
+}
+
 // Streams the PNG with 8 GB of zeros into the FIFO as its reader takes it.
 // Returns the bytes written before the reader went away (SIGPIPE must be
 // ignored), or all of them.
 inline uint64_t StreamZerosPng(const std::string& fifo, ZerosShape shape) {
     int fd = OpenFifoForWriting(fifo);
     if (fd < 0) return 0;
-    constexpr uint32_t kMostChunk = 0x7fffffff;
-    std::string image = ImageData();
-    std::string start = PngStart();
-    uint64_t zerosLeft = kZeroBytes;
-    if (shape == kZerosInLaterIdats) {
-        start += Chunk("IDAT", image);
-    } else {
-        start += Be32(kMostChunk) + "IDAT" + image;
-        zerosLeft -= kMostChunk - image.size();
-    }
     uint64_t written = 0;
-    std::vector<char> zeros(1 << 20, '\0');
-    bool open = WriteAll(fd, start.data(), start.size());
-    if (open) written += start.size();
-    // The rest of the first chunk, for zeros in it; then whole chunks of zeros
-    // (their checksums never reached).
-    uint64_t inChunk = shape == kZerosInTheImageIdat ? kMostChunk - image.size() : 0;
-    while (open && (inChunk > 0 || zerosLeft > 0)) {
-        if (inChunk == 0) {
-            inChunk = zerosLeft < kMostChunk ? zerosLeft : kMostChunk;
-            zerosLeft -= inChunk;
-            std::string head = Be32(static_cast<uint32_t>(inChunk)) + "IDAT";
-            if (!(open = WriteAll(fd, head.data(), head.size()))) break;
-            written += head.size();
-        }
-        size_t piece = inChunk < zeros.size() ? static_cast<size_t>(inChunk) : zeros.size();
-        if (!(open = WriteAll(fd, zeros.data(), piece))) break;
-        written += piece;
-        inChunk -= piece;
-        if (inChunk == 0) {
-            if (!(open = WriteAll(fd, "\0\0\0\0", 4))) break;  // a checksum
-            written += 4;
-        }
-    }
-    if (open) {
-        std::string end = Chunk("IEND", "");
-        if (WriteAll(fd, end.data(), end.size())) written += end.size();
-    }
+    std::vector<char> block(1 << 20, '\0');
+    EmitZerosPng(
+        shape,
+        [&](const std::string& text) {
+            if (!WriteAll(fd, text.data(), text.size())) return false;
+            written += text.size();
+            return true;
+        },
+        [&](uint64_t count) {
+            for (; count > 0;) {
+                size_t piece = count < block.size() ? static_cast<size_t>(count) : block.size();
+                if (!WriteAll(fd, block.data(), piece)) return false;
+                written += piece;
+                count -= piece;
+            }
+            return true;
+        });
     close(fd);
     return written;
+}
+
+// The same PNG as a sparse file: 8 GB long, a few blocks on disk. False
+// when the file system cannot hold it.
+inline bool WriteSparseZerosPng(const std::string& path, ZerosShape shape) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    off_t at = 0;
+    bool ok = EmitZerosPng(
+        shape,
+        [&](const std::string& text) {
+            if (pwrite(fd, text.data(), text.size(), at) != static_cast<ssize_t>(text.size())) return false;
+            at += static_cast<off_t>(text.size());
+            return true;
+        },
+        [&](uint64_t count) {
+            at += static_cast<off_t>(count);
+            return true;
+        });
+    return close(fd) == 0 && ok;
 }
 
 }  // namespace hostile

@@ -1,4 +1,5 @@
 // Reading the input and writing the output through a temporary file.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,7 +34,7 @@ void CreateOutput(OutputFileRec& output, const std::string& target) {
     if (!result.ok()) FailFile("write", target, result.reason);
     // The stream has a descriptor of its own, so that closing it leaves
     // the safe output's for the fsync.
-    int fd = dup(output.safe.fd);
+    int fd = fcntl(output.safe.fd, F_DUPFD_CLOEXEC, 0);
     output.file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!output.file) {
         if (fd >= 0) close(fd);

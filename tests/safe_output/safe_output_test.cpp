@@ -10,8 +10,10 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,7 +254,7 @@ struct CaseRec {
     bool sameInode = false;
     std::string alsoStem = "";
     RunAsRec as = {};
-    bool stallFsync = false;  // SIGTERM while the output is fsynced
+    int signal = 0;  // sent while the output is fsynced
 };
 
 const std::string kLongStem(251, 'n');  // with its extension, 255 characters: the longest name
@@ -342,10 +344,35 @@ const CaseRec kCases[] = {
      .outcome = kRefused,
      .reason = "No space left on device",
      .pixdumpCode = 101},
+    {.name = "a socket",
+     .prepare =
+         [](const SceneRec& s) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", s.target.c_str());
+             int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+             close(fd);
+         },
+     .outcome = kRefused,
+     .reason = "Not a regular file",
+     .pixdumpCode = 5},
     {.name = "SIGTERM during the fsync",
      .prepare = [](const SceneRec& s) { OldFile(s, s.Sibling("out"), 0644); },
      .outcome = kKilled,
-     .stallFsync = true},
+     .signal = SIGTERM},
+    {.name = "SIGINT during the fsync, into a new file",
+     .prepare = [](const SceneRec&) {},
+     .outcome = kKilled,
+     .signal = SIGINT},
+    {.name = "SIGHUP during the fsync, two hard links",
+     .prepare =
+         [](const SceneRec& s) {
+             OldFile(s, s.Sibling("out"), 0604);
+             link(s.target.c_str(), s.File(s.Sibling("other")).c_str());
+         },
+     .outcome = kKilled,
+     .signal = SIGHUP},
 };
 
 class SafeOutput : public ::testing::TestWithParam<WriterRec> {
@@ -392,20 +419,20 @@ void SafeOutput::Run(const CaseRec& c) {
 
     std::vector<std::string> environment;
     std::string mark = dir.path() + "/stalled";
-    if (c.stallFsync) environment = {"FAIL_IO=stall", "FAIL_IO_PATH=" + folder, "FAIL_IO_MARK=" + mark};
+    if (c.signal) environment = {"FAIL_IO=stall", "FAIL_IO_PATH=" + folder, "FAIL_IO_MARK=" + mark};
     ChildRec child = writer.start(folder, c.stem, environment, c.as);
-    if (c.stallFsync) {
+    if (c.signal) {
         for (int wait = 0; wait < 2000 && access(mark.c_str(), F_OK) != 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(access(mark.c_str(), F_OK), 0) << "the output never reached its fsync";
-        kill(child.pid, SIGTERM);
+        kill(child.pid, c.signal);
     }
     OutcomeRec outcome = Finish(child);
     unlink(mark.c_str());
     SnapshotRec after = Snapshot(folder);
 
     if (c.outcome == kKilled) {
-        EXPECT_EQ(outcome.signal, SIGTERM) << "status " << outcome.status << ": " << outcome.output;
+        EXPECT_EQ(outcome.signal, c.signal) << "status " << outcome.status << ": " << outcome.output;
         ExpectSnapshot(before, after);
         return;
     }

@@ -255,6 +255,8 @@ struct CaseRec {
     std::string alsoStem = "";
     RunAsRec as = {};
     int signal = 0;  // sent while the output is fsynced
+    const char* failIo = "";  // libfail_io's fault for the folder, with its error
+    const char* failErrno = "";
 };
 
 const std::string kLongStem(251, 'n');  // with its extension, 255 characters: the longest name
@@ -357,6 +359,27 @@ const CaseRec kCases[] = {
      .outcome = kRefused,
      .reason = "Not a regular file",
      .pixdumpCode = 5},
+    {.name = "a write fails half way",
+     .prepare = [](const SceneRec& s) { OldFile(s, s.Sibling("out"), 0644); },
+     .outcome = kRefused,
+     .reason = "No space left on device",
+     .pixdumpCode = 101,
+     .failIo = "write:150",
+     .failErrno = "ENOSPC"},
+    {.name = "the fsync fails",
+     .prepare = [](const SceneRec&) {},
+     .outcome = kRefused,
+     .reason = "Input/output error",
+     .pixdumpCode = 5,
+     .failIo = "fsync:0",
+     .failErrno = "EIO"},
+    {.name = "the rename fails",
+     .prepare = [](const SceneRec& s) { OldFile(s, s.Sibling("out"), 0644); },
+     .outcome = kRefused,
+     .reason = "Input/output error",
+     .pixdumpCode = 5,
+     .failIo = "rename:0",
+     .failErrno = "EIO"},
     {.name = "SIGTERM during the fsync",
      .prepare = [](const SceneRec& s) { OldFile(s, s.Sibling("out"), 0644); },
      .outcome = kKilled,
@@ -420,6 +443,9 @@ void SafeOutput::Run(const CaseRec& c) {
     std::vector<std::string> environment;
     std::string mark = dir.path() + "/stalled";
     if (c.signal) environment = {"FAIL_IO=stall", "FAIL_IO_PATH=" + folder, "FAIL_IO_MARK=" + mark};
+    if (*c.failIo)
+        environment = {"FAIL_IO=" + std::string(c.failIo), "FAIL_IO_PATH=" + folder,
+                       "FAIL_IO_ERRNO=" + std::string(c.failErrno)};
     ChildRec child = writer.start(folder, c.stem, environment, c.as);
     if (c.signal) {
         for (int wait = 0; wait < 2000 && access(mark.c_str(), F_OK) != 0; ++wait)
@@ -490,7 +516,7 @@ TEST_P(SafeOutput, KeepsItsGuarantees) { RunAll(false); }
 TEST_P(SafeOutput, KeepsItsGuaranteesWhereOnlyRootCanSetThemUp) { RunAll(true); }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SafeOutput, ::testing::ValuesIn(kWriters),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- The signal contract with a program's own handler ----------------------------
 

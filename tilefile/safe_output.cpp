@@ -236,8 +236,8 @@ int SyncFolder(const char* file) {
 }  // namespace
 
 OutputResult BeginSafeOutput(SafeOutputRec& output, const char* target) {
-    output = SafeOutputRec{};
     if (active) return Result(EBUSY);
+    output = SafeOutputRec{};
     if (*target == '\0') return Result(ENOENT);
     if (int error = FollowLinks(target, output.target)) return Result(error);
     struct stat st{};

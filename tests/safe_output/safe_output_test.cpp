@@ -242,6 +242,7 @@ enum Outcome { kRefused, kWritten, kKilled };
 struct CaseRec {
     const char* name;
     bool needsRoot = false;
+    bool onTmpfs = false;  // the folder is a small tmpfs of its own
     std::string stem = "out";  // of the target
     void (*prepare)(const SceneRec&);  // makes the target and whatever is around it
     Outcome outcome;
@@ -338,6 +339,7 @@ const CaseRec kCases[] = {
      .outcome = kWritten},
     {.name = "a full tmpfs",
      .needsRoot = true,
+     .onTmpfs = true,
      .prepare =
          [](const SceneRec& s) {
              OldFile(s, s.Sibling("out"), 0644);
@@ -424,7 +426,7 @@ protected:
 void SafeOutput::Run(const CaseRec& c) {
     const WriterRec& writer = GetParam();
     std::string folder = dir / (c.stem == kLongStem ? "long" : c.name);
-    if (std::string(c.name).find("tmpfs") != std::string::npos) {
+    if (c.onTmpfs) {
         folder = Mount("tmpfs");
         if (folder.empty()) {
             skipped += std::string(" ") + c.name + " (cannot mount a tmpfs: " + std::strerror(errno) + ")";

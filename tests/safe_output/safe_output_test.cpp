@@ -440,6 +440,12 @@ void SafeOutput::Run(const CaseRec& c) {
     SceneRec scene{folder, folder + "/" + c.stem + writer.extension, &writer};
     PutInputs(folder, writer, c.stem);
     c.prepare(scene);
+    struct stat st{};
+    if (c.outcome == kRefused && !*c.failIo && lstat(scene.target.c_str(), &st) != 0) {
+        // Making device nodes takes more than root in some containers.
+        skipped += std::string(" ") + c.name + " (cannot be set up here: " + std::strerror(errno) + ")";
+        return;
+    }
     SnapshotRec before = Snapshot(folder);
 
     std::vector<std::string> environment;

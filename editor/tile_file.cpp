@@ -90,6 +90,16 @@ bool IsColourTable(const uint8_t* palette) {
     return true;
 }
 
+// The colour table and the tiles, written safely under target; false, with
+// the failure noted, when that did not work.
+bool WriteTileImage(const std::string& target) {
+    if (target.empty()) return FailSave(target, ENOENT);
+    size_t length = BuildFileImage();
+    OutputResult result = WriteFileSafely(target.c_str(), staging, length);
+    if (!result.ok()) return Fail("Cannot save \"" + target + "\": " + result.reason);
+    return true;
+}
+
 }  // namespace
 
 std::string StripTileExtension(std::string_view name) {
@@ -149,21 +159,10 @@ bool LoadTileFile(std::string_view name) {
 }
 
 bool SaveTileFile(std::string_view name) {
-    std::string target(name);
-    if (target.empty()) return FailSave(name, ENOENT);
-    size_t length = BuildFileImage();
-    OutputResult result = WriteFileSafely(target.c_str(), staging, length);
-    if (!result.ok()) return Fail("Cannot save \"" + target + "\": " + result.reason);
+    if (!WriteTileImage(std::string(name))) return false;
     EditorState.modified = false;
     EditorState.fileName = name;
     return true;
 }
 
-bool WriteTileFileCopy(std::string_view path) {
-    bool modified = EditorState.modified;
-    PString<255> fileName = EditorState.fileName;
-    bool saved = SaveTileFile(path);
-    EditorState.modified = modified;
-    EditorState.fileName = fileName;
-    return saved;
-}
+bool WriteTileFileCopy(std::string_view path) { return WriteTileImage(std::string(path)); }

@@ -29,6 +29,7 @@ char temporary[PATH_MAX];
 // A signal came while the output was open and the program's own handler
 // took it: the output fails.
 volatile sig_atomic_t interrupted;
+bool active;  // an output is open; the handlers are ours
 struct sigaction previous[kSignalCount];
 bool handled[kSignalCount];
 sigset_t callerMask;
@@ -235,8 +236,8 @@ int SyncFolder(const char* file) {
 }  // namespace
 
 OutputResult BeginSafeOutput(SafeOutputRec& output, const char* target) {
+    if (active) return Result(EBUSY);
     output = SafeOutputRec{};
-    if (temporary[0] != '\0') return Result(EBUSY);
     if (*target == '\0') return Result(ENOENT);
     if (int error = FollowLinks(target, output.target)) return Result(error);
     struct stat st{};
@@ -271,6 +272,7 @@ OutputResult BeginSafeOutput(SafeOutputRec& output, const char* target) {
         temporary[0] = '\0';
         RestoreHandlers();
     }
+    active = error == 0;
     Release();
     if (error != 0) return Result(error);
 
@@ -315,6 +317,7 @@ OutputResult FinishSafeOutput(SafeOutputRec& output) {
     temporary[0] = '\0';
     if (error == 0 && !output.inPlace) error = SyncFolder(output.target);
     RestoreHandlers();
+    active = false;
     Release();
     return Result(error);
 }
@@ -327,6 +330,7 @@ void AbandonSafeOutput(SafeOutputRec& output) {
     if (temporary[0] != '\0') unlink(temporary);
     temporary[0] = '\0';
     RestoreHandlers();
+    active = false;
     Release();
 }
 

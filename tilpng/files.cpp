@@ -1,7 +1,6 @@
 // Reading the input and writing the output through a temporary file.
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "tilpng.h"
@@ -10,6 +9,17 @@ namespace {
 
 [[noreturn]] void FailFile(const char* what, const std::string& name, const char* reason) {
     Fail(std::string("tilpng: cannot ") + what + " " + name + ": " + reason);
+}
+
+// The stream's writes, into the safe output; a failure is kept for the
+// message.
+ssize_t WriteToOutput(void* cookie, const char* bytes, size_t count) {
+    auto* output = static_cast<OutputFileRec*>(cookie);
+    OutputResult result = WriteSafeOutput(output->safe, bytes, count);
+    if (result.ok()) return static_cast<ssize_t>(count);
+    if (output->error == 0) output->error = result.error;
+    errno = result.error;
+    return 0;
 }
 
 }  // namespace
@@ -29,29 +39,19 @@ std::vector<uint8_t> ReadFileStart(const std::string& name, size_t limit) {
 void CreateOutput(OutputFileRec& output, const std::string& target) {
     output.file = nullptr;
     output.target = target;
+    output.error = 0;
     OutputResult result = BeginSafeOutput(output.safe, target.c_str());
     if (!result.ok()) FailFile("write", target, result.reason);
-    // The stream has a descriptor of its own, so that closing it leaves
-    // the safe output's for the fsync.
-    int fd = dup(output.safe.fd);
-    output.file = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (!output.file) {
-        if (fd >= 0) close(fd);
-        FailOutput(output);
-    }
+    cookie_io_functions_t calls = {nullptr, WriteToOutput, nullptr, nullptr};
+    output.file = fopencookie(&output, "wb", calls);
+    if (!output.file) FailOutput(output);
 }
 
 void CommitOutput(OutputFileRec& output) {
-    errno = 0;
     bool ok = std::fflush(output.file) == 0 && std::ferror(output.file) == 0;
-    int error = ok ? 0 : errno != 0 ? errno : EIO;
     ok = std::fclose(output.file) == 0 && ok;
     output.file = nullptr;
-    if (!ok) {
-        if (error == 0) error = errno != 0 ? errno : EIO;
-        AbandonOutput(output);
-        FailFile("write", output.target, std::strerror(error));
-    }
+    if (!ok || output.error != 0) FailOutput(output);
     OutputResult result = FinishSafeOutput(output.safe);
     if (!result.ok()) FailFile("write", output.target, result.reason);
 }
@@ -63,7 +63,7 @@ void AbandonOutput(OutputFileRec& output) {
 }
 
 void FailOutput(OutputFileRec& output) {
-    int error = errno != 0 ? errno : EIO;
+    int error = output.error != 0 ? output.error : errno != 0 ? errno : EIO;
     AbandonOutput(output);
     FailFile("write", output.target, std::strerror(error));
 }

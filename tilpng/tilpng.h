@@ -87,12 +87,14 @@ std::vector<uint8_t> ReadFileStart(const std::string& name, size_t limit);
 
 // Output goes through the safe output of tilefile/ (safe_output.h): a
 // temporary file beside the target, put in its place when complete, so that
-// a failure leaves neither half a file nor a changed old one. The stream
-// writes to the temporary file.
+// a failure leaves neither half a file nor a changed old one. What is
+// written to the stream goes to the safe output; the record must stay where
+// it is while the stream is open.
 struct OutputFileRec {
     std::FILE* file = nullptr;
     std::string target;
     SafeOutputRec safe;
+    int error = 0;  // of the first write that failed
 };
 void CreateOutput(OutputFileRec& output, const std::string& target);
 void CommitOutput(OutputFileRec& output);

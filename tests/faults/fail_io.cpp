@@ -25,7 +25,8 @@
 // FAIL_IO_ERRNO is the error the failing calls give: a number or one of
 // ENOSPC (the default), EIO, EDQUOT, EFBIG, EROFS, EACCES, EPERM.
 // FAIL_IO_PATH, when set, limits counting and failing to files whose path
-// holds that text (for rename: either name).
+// holds that text (for rename: either name, a relative one taken from the
+// current folder).
 //
 // The count starts again whenever FAIL_IO changes, so a test that preloads
 // the library into itself can arm it with setenv() for one call and disarm it
@@ -101,7 +102,15 @@ const FaultRec& Current() {
 
 bool PathMatches(const char* path) {
     const char* part = std::getenv("FAIL_IO_PATH");
-    return !part || !*part || (path && std::strstr(path, part));
+    if (!part || !*part) return true;
+    if (!path) return false;
+    char full[8192];
+    if (path[0] != '/' && getcwd(full, sizeof full - 1)) {
+        size_t length = std::strlen(full);
+        std::snprintf(full + length, sizeof full - length, "/%s", path);
+        path = full;
+    }
+    return std::strstr(path, part) != nullptr;
 }
 
 bool Counts(int fd) {

@@ -10,8 +10,10 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +145,8 @@ ChildRec StartTilpng(const std::string& dir, const std::string& stem, const std:
     return Start(dir, environment, as, [stem] { return Exec({TILPNG_BINARY, "input.til", stem + ".png"}); });
 }
 
+void PrintTo(const WriterRec& writer, std::ostream* out) { *out << writer.name; }
+
 const WriterRec kWriters[] = {
     {"EditorSave", ".til", StartEditorSave},
     {"Pixdump", ".asm", StartPixdump},
@@ -238,6 +242,7 @@ enum Outcome { kRefused, kWritten, kKilled };
 struct CaseRec {
     const char* name;
     bool needsRoot = false;
+    bool onTmpfs = false;  // the folder is a small tmpfs of its own
     std::string stem = "out";  // of the target
     void (*prepare)(const SceneRec&);  // makes the target and whatever is around it
     Outcome outcome;
@@ -250,7 +255,9 @@ struct CaseRec {
     bool sameInode = false;
     std::string alsoStem = "";
     RunAsRec as = {};
-    bool stallFsync = false;  // SIGTERM while the output is fsynced
+    int signal = 0;  // sent while the output is fsynced
+    const char* failIo = "";  // libfail_io's fault for the folder, with its error
+    const char* failErrno = "";
 };
 
 const std::string kLongStem(251, 'n');  // with its extension, 255 characters: the longest name
@@ -332,6 +339,7 @@ const CaseRec kCases[] = {
      .outcome = kWritten},
     {.name = "a full tmpfs",
      .needsRoot = true,
+     .onTmpfs = true,
      .prepare =
          [](const SceneRec& s) {
              OldFile(s, s.Sibling("out"), 0644);
@@ -340,10 +348,56 @@ const CaseRec kCases[] = {
      .outcome = kRefused,
      .reason = "No space left on device",
      .pixdumpCode = 101},
+    {.name = "a socket",
+     .prepare =
+         [](const SceneRec& s) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", s.target.c_str());
+             int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+             close(fd);
+         },
+     .outcome = kRefused,
+     .reason = "Not a regular file",
+     .pixdumpCode = 5},
+    {.name = "a write fails half way",
+     .prepare = [](const SceneRec& s) { OldFile(s, s.Sibling("out"), 0644); },
+     .outcome = kRefused,
+     .reason = "No space left on device",
+     .pixdumpCode = 101,
+     .failIo = "write:150",
+     .failErrno = "ENOSPC"},
+    {.name = "the fsync fails",
+     .prepare = [](const SceneRec&) {},
+     .outcome = kRefused,
+     .reason = "Input/output error",
+     .pixdumpCode = 5,
+     .failIo = "fsync:0",
+     .failErrno = "EIO"},
+    {.name = "the rename fails",
+     .prepare = [](const SceneRec& s) { OldFile(s, s.Sibling("out"), 0644); },
+     .outcome = kRefused,
+     .reason = "Input/output error",
+     .pixdumpCode = 5,
+     .failIo = "rename:0",
+     .failErrno = "EIO"},
     {.name = "SIGTERM during the fsync",
      .prepare = [](const SceneRec& s) { OldFile(s, s.Sibling("out"), 0644); },
      .outcome = kKilled,
-     .stallFsync = true},
+     .signal = SIGTERM},
+    {.name = "SIGINT during the fsync, into a new file",
+     .prepare = [](const SceneRec&) {},
+     .outcome = kKilled,
+     .signal = SIGINT},
+    {.name = "SIGHUP during the fsync, two hard links",
+     .prepare =
+         [](const SceneRec& s) {
+             OldFile(s, s.Sibling("out"), 0604);
+             link(s.target.c_str(), s.File(s.Sibling("other")).c_str());
+         },
+     .outcome = kKilled,
+     .signal = SIGHUP},
 };
 
 class SafeOutput : public ::testing::TestWithParam<WriterRec> {
@@ -372,7 +426,7 @@ protected:
 void SafeOutput::Run(const CaseRec& c) {
     const WriterRec& writer = GetParam();
     std::string folder = dir / (c.stem == kLongStem ? "long" : c.name);
-    if (std::string(c.name).find("tmpfs") != std::string::npos) {
+    if (c.onTmpfs) {
         folder = Mount("tmpfs");
         if (folder.empty()) {
             skipped += std::string(" ") + c.name + " (cannot mount a tmpfs: " + std::strerror(errno) + ")";
@@ -386,24 +440,33 @@ void SafeOutput::Run(const CaseRec& c) {
     SceneRec scene{folder, folder + "/" + c.stem + writer.extension, &writer};
     PutInputs(folder, writer, c.stem);
     c.prepare(scene);
+    struct stat st{};
+    if (c.outcome == kRefused && !*c.failIo && lstat(scene.target.c_str(), &st) != 0) {
+        // Making device nodes takes more than root in some containers.
+        skipped += std::string(" ") + c.name + " (cannot be set up here: " + std::strerror(errno) + ")";
+        return;
+    }
     SnapshotRec before = Snapshot(folder);
 
     std::vector<std::string> environment;
     std::string mark = dir.path() + "/stalled";
-    if (c.stallFsync) environment = {"FAIL_IO=stall", "FAIL_IO_PATH=" + folder, "FAIL_IO_MARK=" + mark};
+    if (c.signal) environment = {"FAIL_IO=stall", "FAIL_IO_PATH=" + folder, "FAIL_IO_MARK=" + mark};
+    if (*c.failIo)
+        environment = {"FAIL_IO=" + std::string(c.failIo), "FAIL_IO_PATH=" + folder,
+                       "FAIL_IO_ERRNO=" + std::string(c.failErrno)};
     ChildRec child = writer.start(folder, c.stem, environment, c.as);
-    if (c.stallFsync) {
+    if (c.signal) {
         for (int wait = 0; wait < 2000 && access(mark.c_str(), F_OK) != 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(access(mark.c_str(), F_OK), 0) << "the output never reached its fsync";
-        kill(child.pid, SIGTERM);
+        kill(child.pid, c.signal);
     }
     OutcomeRec outcome = Finish(child);
     unlink(mark.c_str());
     SnapshotRec after = Snapshot(folder);
 
     if (c.outcome == kKilled) {
-        EXPECT_EQ(outcome.signal, SIGTERM) << "status " << outcome.status << ": " << outcome.output;
+        EXPECT_EQ(outcome.signal, c.signal) << "status " << outcome.status << ": " << outcome.output;
         ExpectSnapshot(before, after);
         return;
     }

@@ -282,6 +282,17 @@ void MenuPress() {
 // the highlight, Left and Right go to the neighbouring menu, Enter chooses,
 // Escape and F10 close); otherwise, outside a box being edited, Alt and a
 // header's underlined letter opens that menu and F10 the first.
+bool MenuWantsKey(uint8_t key, bool extended) {
+    if (openMenu >= 0) return true;
+    if (!extended || Events.editing) return false;
+    for (int j = 0; j <= MenuHeaderTable.lastIndex; ++j) {
+        const MenuHeaderRec& h = MenuHeaderTable[j];
+        if (HeaderResponds(h) && (key == kScanF10 || (!h.caption.empty() && ScanCodeOfLetter(h.caption.view()[0]) == key)))
+            return true;
+    }
+    return false;
+}
+
 bool MenuKey(uint8_t key, bool extended) {
     if (openMenu >= 0) {
         if (!extended && key == kEscapeKey) {
@@ -307,14 +318,13 @@ bool MenuKey(uint8_t key, bool extended) {
         }
         return true;
     }
-    if (!extended || Events.editing) return false;
+    if (!MenuWantsKey(key, extended)) return false;
     for (int j = 0; j <= MenuHeaderTable.lastIndex; ++j) {
         const MenuHeaderRec& h = MenuHeaderTable[j];
-        if (!HeaderResponds(h)) continue;
-        if (key == kScanF10 || (!h.caption.empty() && ScanCodeOfLetter(h.caption.view()[0]) == key)) {
+        if (HeaderResponds(h) && (key == kScanF10 || (!h.caption.empty() && ScanCodeOfLetter(h.caption.view()[0]) == key))) {
             OpenByKey(static_cast<int16_t>(j));
-            return true;
+            break;
         }
     }
-    return false;
+    return true;
 }

@@ -46,7 +46,7 @@ bool PointerInRect(int16_t x, int16_t y, int16_t w, int16_t h) {
 void TrackMenu(int16_t header);
 bool MenuKey(uint8_t key, bool extended);
 bool MenuWantsKey(uint8_t key, bool extended);
-bool MenuPress();
+void MenuPress();
 void CloseOpenMenu();
 bool ClickToEdit(int16_t box);
 bool HandleEditingKey(uint8_t key);

@@ -364,8 +364,12 @@ TEST_F(KeysTest, TheUnsavedChangesPromptTakesYNAndEscape) {
         Key(std::string("\x11") + c.keys);
         EXPECT_EQ(ended, c.quits);
         EXPECT_EQ(DialogOpen(), c.saveDialog);
-        if (c.saveDialog) EXPECT_EQ(DialogCaption(), "Save...");
-        if (!c.quits && !c.saveDialog) EXPECT_TRUE(EditorState.modified);
+        if (c.saveDialog) {
+            EXPECT_EQ(DialogCaption(), "Save...");
+        }
+        if (!c.quits && !c.saveDialog) {
+            EXPECT_TRUE(EditorState.modified);
+        }
     }
     // Without changes Ctrl+Q ends at once.
     Start(1);

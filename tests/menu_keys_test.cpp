@@ -136,12 +136,17 @@ TEST_F(MenuKeysTest, KeysThatNothingTakesArePassedOnOnce) {
     EXPECT_EQ(TakeKey(), kNoKey);
     Extended(kScanCtrlPageDown);
     EXPECT_EQ(TakeKey(), kExtendedKey + kScanCtrlPageDown);
-    // A key and a press seen by one poll: the key is that poll's event.
+    // A key and a press waiting together: the key is the first call's
+    // event, and the mouse is not read until the next.
     HeadlessQueueKeys("a");
     ScriptPress(CentreOf(PushButtonTable[button]), {}, CentreOf(PushButtonTable[button]));
+    int polls = HeadlessPolls();
     PollEvent();
     EXPECT_EQ(TakeKey(), 'a');
-    EXPECT_EQ(EventCode, kNoEvent);
+    EXPECT_EQ(HeadlessPolls(), polls);
+    PollEvent();
+    EXPECT_EQ(EventCode, 30);
+    EXPECT_EQ(TakeKey(), kNoKey);
 
     // A box being edited takes every key, those it has no use for too.
     int16_t box = AddInputBox(main, kCaptionLeft, kInputText, 100, 300, 100, 21, "N:", "ab", 0, 0, 0, 1, 40);

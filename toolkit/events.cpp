@@ -11,6 +11,9 @@ void ForgetOpenMenu();  // menus.cpp
 
 namespace {
 int16_t untakenKey = kNoKey;
+// A key read and not yet handled (a close request came first), as
+// kExtendedKey plus the scan code for an extended key.
+int16_t pendingKey = kNoKey;
 }  // namespace
 EventHandler EventHandlerTable[kAutoCodes];
 int16_t EventOwnerTable[kAutoCodes];
@@ -25,7 +28,7 @@ void ResetEventState() {
     Events.openHeader = Events.highlightedItem = Events.highlightedItemHeader = -1;
     for (EventHandler& h : EventHandlerTable) h = IgnoreEvent;
     for (int16_t& owner : EventOwnerTable) owner = -1;
-    untakenKey = kNoKey;
+    untakenKey = pendingKey = kNoKey;
     ForgetOpenMenu();
 }
 
@@ -43,12 +46,12 @@ namespace {
 
 constexpr uint8_t kEscapeKey = 27;
 
-// Escape in a dialog box: its "Cancel" button, or the one button of a box
-// that has only one. Editing ends as a press on the button would end it.
-bool EscapeDialog() {
-    if (WindowTable.lastIndex < 0) return false;
+// What Escape does in a dialog box: its "Cancel" button, or the one button
+// of a box that has only one; kNoEvent elsewhere.
+int16_t DialogCancelCode() {
+    if (WindowTable.lastIndex < 0) return kNoEvent;
     WindowKind kind = WindowTable[Events.currentWindow].kind;
-    if (kind != kWindowDialog && kind != kWindowCentredDialog) return false;
+    if (kind != kWindowDialog && kind != kWindowCentredDialog) return kNoEvent;
     int16_t cancel = kNoEvent, only = kNoEvent;
     int buttons = 0;
     for (int i = 0; i <= PushButtonTable.lastIndex; ++i) {
@@ -58,11 +61,15 @@ bool EscapeDialog() {
         only = b.eventCode;
         if (b.caption.view() == "Cancel") cancel = b.eventCode;
     }
-    int16_t code = cancel != kNoEvent ? cancel : buttons == 1 ? only : kNoEvent;
-    if (code == kNoEvent) return false;
-    Events.editing = false;
-    EventCode = code;
-    return true;
+    return cancel != kNoEvent ? cancel : buttons == 1 ? only : kNoEvent;
+}
+
+int16_t NextKey() {
+    int16_t key = pendingKey;
+    pendingKey = kNoKey;
+    if (key != kNoKey || !KeyPressed()) return key;
+    uint8_t code = ReadKey();
+    return code != 0 ? code : static_cast<int16_t>(kExtendedKey + ReadKey());
 }
 
 bool Responds(int16_t window, uint8_t enabled) { return enabled == 1 && window == Events.currentWindow; }
@@ -224,30 +231,41 @@ int16_t TakeKey() {
 void PollEvent() {
     untakenKey = kNoKey;
     leftHeld = rightHeld = false;
-    PollPointer();
     EventCode = kNoEvent;
-    if (TakeWindowClose()) return;
+
+    int16_t key = NextKey();
+    bool extended = key >= kExtendedKey;
+    auto code = static_cast<uint8_t>(key);
+    bool escape = key == kEscapeKey && DialogCancelCode() != kNoEvent;
+    // A key for the application is the whole call: it ends before the mouse
+    // is read, so that a press arriving with it waits for the next call
+    // instead of being passed over. A box being edited takes every key, so
+    // typing never reaches the commands the keys stand for outside it.
+    if (key != kNoKey && !Events.editing && !escape && !MenuWantsKey(code, extended)) {
+        Events.lastKey = code;
+        untakenKey = key;
+        return;
+    }
+
+    PollPointer();
+    if (TakeWindowClose()) {
+        pendingKey = key;
+        return;
+    }
     if (!Events.editing) ParkCaret();
 
-    if (KeyPressed()) {
-        uint8_t key = ReadKey();
-        bool extended = key == 0;
-        if (extended) key = ReadKey();
-        Events.lastKey = key;
-        if (MenuKey(key, extended)) return;
-        if (!extended && key == kEscapeKey && EscapeDialog()) {
+    if (key != kNoKey) {
+        Events.lastKey = code;
+        if (MenuKey(code, extended)) return;
+        if (escape) {
+            Events.editing = false;
+            EventCode = DialogCancelCode();
             ParkCaret();
             return;
         }
-        // A box being edited takes every key, so typing never reaches the
-        // commands the keys stand for outside it.
         if (Events.editing) {
-            if (extended) HandleEditingScanCode(key);
-            else if (HandleEditingKey(key)) return;
-        } else {
-            // The key is this call's event; a press waits for the next.
-            untakenKey = static_cast<int16_t>(extended ? kExtendedKey + key : key);
-            return;
+            if (extended) HandleEditingScanCode(code);
+            else if (HandleEditingKey(code)) return;
         }
     }
 

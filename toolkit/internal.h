@@ -58,6 +58,7 @@ void ResetEventState();                    // events.cpp
 bool InputBoxHit(const InputBoxRec& box);  // events.cpp
 void TrackMenu(int16_t header);            // menus.cpp
 bool MenuKey(uint8_t key, bool extended);  // menus.cpp
+bool MenuWantsKey(uint8_t key, bool extended);  // menus.cpp
 void MenuPress();                          // menus.cpp
 void CloseOpenMenu();                      // menus.cpp
 bool ClickToEdit(int16_t box);             // editing.cpp

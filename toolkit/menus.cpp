@@ -277,43 +277,52 @@ void MenuPress() {
     } while (Pointer.left);
 }
 
+namespace {
+
+// The header a key opens: F10 the first of the current window, Alt and a
+// letter the one whose caption begins with it (the letter underlined); -1
+// for any other key.
+int16_t HeaderForKey(uint8_t key, bool extended) {
+    if (!extended) return -1;
+    for (int j = 0; j <= MenuHeaderTable.lastIndex; ++j) {
+        const MenuHeaderRec& h = MenuHeaderTable[j];
+        if (!HeaderResponds(h)) continue;
+        if (key == kScanF10 || (!h.caption.empty() && ScanCodeOfLetter(h.caption.view()[0]) == key))
+            return static_cast<int16_t>(j);
+    }
+    return -1;
+}
+
+}  // namespace
+
 // Keys for the menus: with a menu open every key is its (Up and Down move
 // the highlight, Left and Right go to the neighbouring menu, Enter chooses,
 // Escape and F10 close); otherwise, outside a box being edited, Alt and a
 // header's underlined letter opens that menu and F10 the first.
+bool MenuWantsKey(uint8_t key, bool extended) {
+    return openMenu >= 0 || (!Events.editing && HeaderForKey(key, extended) >= 0);
+}
+
 bool MenuKey(uint8_t key, bool extended) {
-    if (openMenu >= 0) {
-        if (!extended && key == kEscapeKey) {
+    if (!MenuWantsKey(key, extended)) return false;
+    if (openMenu < 0) {
+        OpenByKey(HeaderForKey(key, extended));
+    } else if (!extended && key == kEscapeKey) {
+        CloseOpenMenu();
+    } else if (!extended && key == kEnterKey) {
+        int16_t item = Events.highlightedItem;
+        if (item >= 0 && Events.highlightedItemHeader == openMenu && MenuItemTable[item].enabled == 1) {
             CloseOpenMenu();
-        } else if (!extended && key == kEnterKey) {
-            int16_t item = Events.highlightedItem;
-            if (item >= 0 && Events.highlightedItemHeader == openMenu && MenuItemTable[item].enabled == 1) {
-                CloseOpenMenu();
-                EventCode = MenuItemTable[item].eventCode;
-            }
-        } else if (extended && (key == kScanUp || key == kScanDown)) {
-            StepHighlight(key == kScanDown ? 1 : -1);
-        } else if (extended && (key == kScanLeft || key == kScanRight)) {
-            OpenByKey(NeighbourHeader(openMenu, key == kScanRight ? 1 : -1));
-        } else if (extended && key == kScanF10) {
-            CloseOpenMenu();
-        } else if (extended) {
-            for (int j = 0; j <= MenuHeaderTable.lastIndex; ++j) {
-                const MenuHeaderRec& h = MenuHeaderTable[j];
-                if (HeaderResponds(h) && !h.caption.empty() && ScanCodeOfLetter(h.caption.view()[0]) == key)
-                    return OpenByKey(static_cast<int16_t>(j)), true;
-            }
+            EventCode = MenuItemTable[item].eventCode;
         }
-        return true;
+    } else if (extended && (key == kScanUp || key == kScanDown)) {
+        StepHighlight(key == kScanDown ? 1 : -1);
+    } else if (extended && (key == kScanLeft || key == kScanRight)) {
+        OpenByKey(NeighbourHeader(openMenu, key == kScanRight ? 1 : -1));
+    } else if (extended && key == kScanF10) {
+        CloseOpenMenu();
+    } else if (HeaderForKey(key, extended) >= 0) {
+        OpenByKey(HeaderForKey(key, extended));
     }
-    if (!extended || Events.editing) return false;
-    for (int j = 0; j <= MenuHeaderTable.lastIndex; ++j) {
-        const MenuHeaderRec& h = MenuHeaderTable[j];
-        if (!HeaderResponds(h)) continue;
-        if (key == kScanF10 || (!h.caption.empty() && ScanCodeOfLetter(h.caption.view()[0]) == key)) {
-            OpenByKey(static_cast<int16_t>(j));
-            return true;
-        }
-    }
-    return false;
+    return true;
 }

@@ -42,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // ---- Limits ------------------------------------------------------------------
-constexpr unsigned kWholeRunSeconds = 120;  // the watchdog: nothing may hang CI
+constexpr unsigned kWholeRunSeconds = 300;  // the watchdog: nothing may hang CI
 constexpr double kStepSeconds = 10;         // one wait for the window to show a change
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
@@ -62,6 +62,7 @@ struct MenuChoice {
 };
 constexpr MenuChoice kFileSave{"File, Save...", 7, 35, 2};
 constexpr MenuChoice kOptionsRotate{"Options, Rotate", 81, 59, 2};
+constexpr MenuChoice kFileClear{"File, Clear tile", 7, 35, 0};
 constexpr int kMenuBarMiddle = 31, kFirstItemY = 45, kItemPitch = 21;
 
 constexpr Spot kScrollRightButton{596, 405};  // 19 x 19
@@ -133,6 +134,20 @@ std::vector<uint8_t> SavedFile(const std::vector<uint8_t>& fixture, const Tile& 
     for (int i = 0; i < 4; ++i) std::copy(kShades[i], kShades[i] + 3, file.begin() + 3 * i);
     std::copy(tileZero.begin(), tileZero.end(), file.begin() + kPaletteBytes);
     return file;
+}
+
+Tile TileOf(const std::vector<uint8_t>& file, int n) {
+    Tile t;
+    std::copy(file.begin() + kPaletteBytes + 64 * n, file.begin() + kPaletteBytes + 64 * (n + 1), t.begin());
+    return t;
+}
+
+// Scrolled by one pixel with wrap-around; dx, dy of -1, 0 or 1.
+Tile Scrolled(const Tile& s, int dx, int dy) {
+    Tile w;
+    for (int y = 0; y < kTileSide; ++y)
+        for (int x = 0; x < kTileSide; ++x) w[y * 8 + x] = s[(y - dy + 8) % 8 * 8 + (x - dx + 8) % 8];
+    return w;
 }
 
 Tile ScrolledRight(const Tile& s) {
@@ -435,6 +450,82 @@ protected:
         if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
         XFlush(display);
     }
+    // A key with modifiers held (Control_L, Shift_L, Alt_L).
+    void Chord(std::initializer_list<KeySym> modifiers, KeySym symbol) {
+        for (KeySym m : modifiers) XTestFakeKeyEvent(display, XKeysymToKeycode(display, m), True, CurrentTime);
+        KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, *m), False, CurrentTime);
+        XFlush(display);
+    }
+    void Ctrl(KeySym symbol) { Chord({XK_Control_L}, symbol); }
+    void Alt(KeySym symbol) { Chord({XK_Alt_L}, symbol); }
+
+    testing::AssertionResult FileBecomes(const std::string& what, const fs::path& path,
+                                         const std::vector<uint8_t>& expected) {
+        return Eventually(what, [&] {
+            std::string difference = FirstDifference(ReadFile(path), expected);
+            return difference.empty() ? "" : path.filename().string() + ": " + difference;
+        });
+    }
+    testing::AssertionResult DialogGone() {
+        return PixelBecomes("the dialog gone", kDialogTitleBar, kLightGrey);
+    }
+    // The window once two grabs a moment apart agree (the pointer has come to
+    // rest where it was sent).
+    std::vector<uint32_t> SettledScreen() {
+        std::vector<uint32_t> last = Grab();
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::vector<uint32_t> now = Grab();
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
+    }
+    // Where the window differs from an earlier grab; empty when it does not.
+    std::string ScreenDifference(const std::vector<uint32_t>& earlier) {
+        std::vector<uint32_t> now = Grab();
+        if (now.size() != earlier.size()) return "the window is gone";
+        int count = 0, first = -1;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != earlier[i] && count++ == 0) first = static_cast<int>(i);
+        if (count == 0) return "";
+        return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % kWidth) + ", " +
+               std::to_string(first / kWidth) + "): " + Hex(now[first]) + " for " + Hex(earlier[first]);
+    }
+    // Ctrl+S and Enter on the name offered: the file is written where it was
+    // opened from.
+    void SaveInPlace(const std::string& what, const std::vector<uint8_t>& expected) {
+        Ctrl(XK_s);
+        ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+        Key(XK_Return);
+        ASSERT_TRUE(DialogGone());
+        ASSERT_TRUE(FileBecomes(what, folder / "fixture.til", expected));
+    }
+    // A menu open: its item's row shows the menu's face far right of the
+    // header.
+    testing::AssertionResult MenuShown(const MenuChoice& menu) {
+        return PixelBecomes(std::string(menu.name) + ": the menu open",
+                            {menu.headerX + 100, kFirstItemY + kItemPitch * menu.item + 9}, kLightGrey);
+    }
+    // Press and release on one spot, the release once the press is seen.
+    void ClickAt(Spot at, const std::string& seen, Spot where, uint32_t colour) {
+        MoveTo(at);
+        Button(Button1, true);
+        testing::AssertionResult pressed = PixelBecomes(seen, where, colour);
+        Button(Button1, false);
+        ASSERT_TRUE(pressed);
+    }
+
+    // A tool key shows nothing on the screen: a moment for it to be read
+    // before the press that uses the tool, as a hand takes one.
+    void ToolKey(char digit) {
+        Type(std::string(1, digit));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
     // Printable ASCII has the character's own code as its key symbol.
     void Type(const std::string& text) {
         for (char c : text) Key(static_cast<KeySym>(c));
@@ -464,6 +555,10 @@ protected:
     // lets go once the cell shows it, as a hand holds a button for a moment.
     void DrawAt(Tile& tile, int x, int y, unsigned button) {
         tile[y * 8 + x] = button == Button1 ? 3 : 0;
+        PressAt(tile, x, y, button);
+    }
+    // Presses on cell (x, y) and lets go once the grid shows `expected`.
+    void PressAt(const Tile& tile, int x, int y, unsigned button) {
         MoveTo({kGridX + kCell * x + 20, kGridY + kCell * y + 19});
         Button(button, true);
         testing::AssertionResult shown = GridShows("the pixel drawn at " + std::to_string(x) + "," +
@@ -741,6 +836,270 @@ TEST_F(EditorRun, AMissingFileNamedAtStartIsWhatTheFirstSaveWrites) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"new.til"});
     ASSERT_NO_FATAL_FAILURE(CloseWindow());
     ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// A stroke, Rotate, a colour value and Clear tile, each undone and redone
+// with Ctrl+Z and Ctrl+Y; after each the file saved with Ctrl+S holds the
+// expected bytes. Undoing back to the file as opened takes the "*" from
+// the title.
+TEST_F(EditorRun, UndoAndRedoEachKindOfStepAndSave) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile opened = TileZero(fixture), tile = opened;
+
+    // One stroke over three cells.
+    MoveTo({kGridX + kCell * 1 + 20, kGridY + kCell * 2 + 19});
+    Button(Button1, true);
+    for (int x = 1; x <= 3; ++x) {
+        tile[2 * 8 + x] = 3;
+        MoveTo({kGridX + kCell * x + 20, kGridY + kCell * 2 + 19});
+        ASSERT_TRUE(GridShows("the stroke at " + std::to_string(x) + ",2", tile));
+    }
+    Button(Button1, false);
+    MoveTo(kRest);
+    ASSERT_TRUE(TitleBecomes("*Tessary - fixture.til"));
+    Ctrl(XK_z);
+    ASSERT_TRUE(GridShows("the stroke undone", opened));
+    ASSERT_TRUE(TitleBecomes("Tessary - fixture.til"));
+    Ctrl(XK_y);
+    ASSERT_TRUE(GridShows("the stroke redone", tile));
+    ASSERT_TRUE(TitleBecomes("*Tessary - fixture.til"));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("the stroke saved", SavedFile(fixture, tile)));
+    EXPECT_EQ(WindowTitle(display, window), "Tessary - fixture.til");
+    Ctrl(XK_z);
+    ASSERT_TRUE(TitleBecomes("*Tessary - fixture.til"));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("the stroke undone, saved", SavedFile(fixture, opened)));
+    Ctrl(XK_y);
+    ASSERT_TRUE(GridShows("the stroke redone", tile));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("the stroke redone, saved", SavedFile(fixture, tile)));
+
+    // Rotate.
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kOptionsRotate));
+    Tile rotated = Rotated(tile);
+    ASSERT_TRUE(GridShows("the tile rotated", rotated));
+    Ctrl(XK_z);
+    ASSERT_TRUE(GridShows("Rotate undone", tile));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("Rotate undone, saved", SavedFile(fixture, tile)));
+    Ctrl(XK_y);
+    ASSERT_TRUE(GridShows("Rotate redone", rotated));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("Rotate redone, saved", SavedFile(fixture, rotated)));
+    tile = rotated;
+
+    // A colour value: Pick (key 4) takes the top-right cell's colour for the
+    // left button; its red box gets 7 and Enter.
+    uint8_t v = tile[7];
+    ToolKey('4');
+    ASSERT_NO_FATAL_FAILURE(PressAt(tile, 7, 0, Button1));  // Pick paints nothing
+    ToolKey('1');
+    std::vector<uint32_t> before = Grab();
+    MoveTo({438, 270});  // the red box's caption: a press there edits the box
+    Button(Button1, true);
+    Button(Button1, false);
+    ASSERT_TRUE(Eventually("the red box edited, its caret shown", [&] {
+        std::vector<uint32_t> now = Grab();
+        for (int y = 262; y < 280; ++y)
+            for (int x = 460; x < 486; ++x)
+                if (!now.empty() && now[y * kWidth + x] != before[y * kWidth + x]) return std::string();
+        return std::string("no change in the box");
+    }));
+    MoveTo(kRest);
+    for (int i = 0; i < 3; ++i) Key(XK_BackSpace);
+    Type("7");
+    Key(XK_Return);
+    Spot cellV{kGridX + kCell * 7 + 6, kGridY + 6};
+    std::vector<uint8_t> withRed7 = SavedFile(fixture, tile);
+    withRed7[3 * v] = 7;
+    Palette changed = palette;
+    changed[v][0] = 7;
+    ASSERT_TRUE(PixelBecomes("colour " + std::to_string(v) + " with red 7", cellV, ShownColour(changed, v)));
+    Ctrl(XK_z);
+    ASSERT_TRUE(PixelBecomes("the colour value undone", cellV, ShownColour(palette, v)));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("the colour undone, saved", SavedFile(fixture, tile)));
+    Ctrl(XK_y);
+    ASSERT_TRUE(PixelBecomes("the colour value redone", cellV, ShownColour(changed, v)));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("the colour redone, saved", withRed7));
+    palette = changed;
+
+    // Clear tile fills with the right colour, 0.
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileClear));
+    Tile cleared{};
+    ASSERT_TRUE(GridShows("the tile cleared", cleared));
+    Chord({XK_Control_L}, XK_z);
+    ASSERT_TRUE(GridShows("Clear tile undone", tile));
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("Clear tile undone, saved", withRed7));
+    Chord({XK_Control_L, XK_Shift_L}, XK_z);  // redo, as Ctrl+Y
+    ASSERT_TRUE(GridShows("Clear tile redone by Ctrl+Shift+Z", cleared));
+    std::vector<uint8_t> clearedFile = withRed7;
+    std::fill(clearedFile.begin() + kPaletteBytes, clearedFile.begin() + kPaletteBytes + 64, 0);
+    ASSERT_NO_FATAL_FAILURE(SaveInPlace("Clear tile redone, saved", clearedFile));
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// A stroke on tile 0, then Page Down five times: Ctrl+Z brings tile 0 back
+// and undoes the stroke there.
+TEST_F(EditorRun, UndoOfAStepOnTileZeroShowsTileZero) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 4, 4, Button1));
+    for (int i = 0; i < 5; ++i) Key(XK_Next);
+    ASSERT_TRUE(GridShows("tile 5", TileOf(fixture, 5)));
+    Ctrl(XK_z);
+    ASSERT_TRUE(GridShows("tile 0 as opened", TileZero(fixture)));
+    Ctrl(XK_y);
+    ASSERT_TRUE(GridShows("tile 0 redrawn", tile));
+    ASSERT_TRUE(TitleBecomes("*Tessary - fixture.til"));
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_TRUE(PromptShown());
+    Type("n");  // No
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+    EXPECT_EQ(ReadFile(folder / "fixture.til"), fixture);
+}
+
+// The keys of the commands, each judged by what the window shows.
+TEST_F(EditorRun, EveryCommandKey) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile zero = TileZero(fixture);
+    Key(XK_Next);
+    ASSERT_TRUE(GridShows("Page Down: tile 1", TileOf(fixture, 1)));
+    Key(XK_Prior);
+    ASSERT_TRUE(GridShows("Page Up: tile 0", zero));
+    Ctrl(XK_Next);
+    ASSERT_TRUE(GridShows("Ctrl+Page Down: tile 10", TileOf(fixture, 10)));
+    Ctrl(XK_Prior);
+    ASSERT_TRUE(GridShows("Ctrl+Page Up: tile 0", zero));
+
+    Tile tile = zero;
+    const struct {
+        KeySym key;
+        int dx, dy;
+    } arrows[] = {{XK_Right, 1, 0}, {XK_Down, 0, 1}, {XK_Left, -1, 0}, {XK_Up, 0, -1}, {XK_Up, 0, -1}};
+    for (const auto& a : arrows) {
+        Key(a.key);
+        tile = Scrolled(tile, a.dx, a.dy);
+        ASSERT_TRUE(GridShows("scrolled by an arrow key " + std::to_string(a.dx) + "," + std::to_string(a.dy), tile));
+    }
+
+    // Ctrl+C here, Ctrl+V on tile 1.
+    Ctrl(XK_c);
+    Key(XK_Next);
+    ASSERT_TRUE(GridShows("tile 1", TileOf(fixture, 1)));
+    Ctrl(XK_v);
+    ASSERT_TRUE(GridShows("tile 1 with the copy pasted", tile));
+
+    // 2, 3 and 4 choose xFill, yFill and Pick, 1 Dot again; on a cleared
+    // tile the fills have runs to fill.
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileClear));
+    Tile dot{};
+    ASSERT_TRUE(GridShows("cleared", dot));
+    ToolKey('2');
+    for (int x = 0; x < 8; ++x) dot[3 * 8 + x] = 3;
+    ASSERT_NO_FATAL_FAILURE(DrawAt(dot, 5, 3, Button1));
+    ToolKey('3');
+    for (int y = 4; y < 8; ++y) dot[y * 8 + 2] = 3;
+    ASSERT_NO_FATAL_FAILURE(DrawAt(dot, 2, 6, Button1));
+    ToolKey('4');  // Pick with the right button: the right colour becomes 3
+    ASSERT_NO_FATAL_FAILURE(PressAt(dot, 2, 6, Button3));
+    ASSERT_TRUE(PixelBecomes("the right swatch picked", {365, 345}, ShownColour(palette, 3)));
+    ToolKey('1');
+    dot[0] = 3;
+    ASSERT_NO_FATAL_FAILURE(PressAt(dot, 0, 0, Button3));
+    MoveTo(kRest);
+
+    // F10 opens the first menu, Escape closes it; Alt+O the Options menu,
+    // where Down twice and Enter choose Rotate.
+    std::vector<uint32_t> plain = SettledScreen();
+    Key(XK_F10);
+    ASSERT_TRUE(MenuShown(kFileSave));
+    Key(XK_Escape);
+    ASSERT_TRUE(Eventually("the menu closed", [&] { return ScreenDifference(plain); }));
+    Alt(XK_o);
+    ASSERT_TRUE(MenuShown(kOptionsRotate));
+    Key(XK_Down);
+    Key(XK_Down);
+    Key(XK_Return);
+    ASSERT_TRUE(GridShows("Rotate chosen by keys", Rotated(dot)));
+
+    // Ctrl+O asks about the unsaved changes first, as Open does; N goes on
+    // to the Open dialog, where Escape is its Cancel.
+    Ctrl(XK_o);
+    ASSERT_TRUE(PromptShown());
+    Type("n");
+    ASSERT_TRUE(PixelBecomes("the Open dialog", kNameField, kLightYellow));
+    Key(XK_Escape);
+    ASSERT_TRUE(DialogGone());
+    // Ctrl+Q asks, as Quit does; N is No.
+    Ctrl(XK_q);
+    ASSERT_TRUE(PromptShown());
+    Type("n");
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+    EXPECT_EQ(ReadFile(folder / "fixture.til"), fixture);
+}
+
+// A click on a menu name leaves the menu open; a second click on an item
+// chooses it. A click elsewhere closes an open menu and does nothing else.
+TEST_F(EditorRun, AMenuOpenedByAClickAndAnItemChosenByAnother) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    const MenuChoice& m = kOptionsRotate;
+    int itemY = kFirstItemY + kItemPitch * m.item + 9;
+    Spot header{m.headerX + m.headerWidth / 2, kMenuBarMiddle};
+    ASSERT_NO_FATAL_FAILURE(ClickAt(header, "the Options menu open", {m.headerX + 100, itemY}, kLightGrey));
+    MoveTo(kRest);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(MenuShown(m)) << "the menu closed when the button came up";
+    ASSERT_NO_FATAL_FAILURE(
+        ClickAt({m.headerX + 50, itemY}, "Rotate highlighted", {m.headerX + 3, itemY}, kDarkGrey));
+    MoveTo(kRest);
+    ASSERT_TRUE(GridShows("the tile rotated", Rotated(tile)));
+
+    // Open again, then a click on the edit grid only closes the menu.
+    std::vector<uint32_t> plain = SettledScreen();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(header, "the Options menu open", {m.headerX + 100, itemY}, kLightGrey));
+    MoveTo({kGridX + kCell * 1 + 20, kGridY + kCell * 6 + 19});
+    Button(Button1, true);
+    Button(Button1, false);
+    MoveTo(kRest);
+    ASSERT_TRUE(Eventually("the menu closed", [&] { return ScreenDifference(plain); }));
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("No", kPromptNoX));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// Escape is Cancel in the Save dialog, the About box and the prompt; Y at
+// the prompt is Yes: the Save dialog, whose Enter saves and ends.
+TEST_F(EditorRun, EscapeInTheDialogsAndYesByY) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 2, 2, Button1));
+    std::vector<uint32_t> plain = SettledScreen();
+
+    Ctrl(XK_s);
+    ASSERT_TRUE(PixelBecomes("the Save dialog", kNameField, kLightYellow));
+    Key(XK_Escape);
+    ASSERT_TRUE(DialogGone());
+    EXPECT_EQ(ReadFile(folder / "fixture.til"), fixture);
+
+    Alt(XK_h);  // Help, its one item highlighted; Enter opens the About box
+    Key(XK_Return);
+    ASSERT_TRUE(PixelBecomes("the About box", kDialogTitleBar, kDarkBlue));
+    Key(XK_Escape);
+    ASSERT_TRUE(Eventually("the About box gone", [&] { return ScreenDifference(plain); }));
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_TRUE(PromptShown());
+    Key(XK_Escape);
+    ASSERT_TRUE(DialogGone());
+    EXPECT_EQ(waitpid(tessaryPid, nullptr, WNOHANG), 0) << "tessary ended after Escape";
+
+    Ctrl(XK_q);
+    ASSERT_TRUE(PromptShown());
+    Type("y");
+    ASSERT_TRUE(PixelBecomes("the Save dialog", kNameField, kLightYellow));
+    Key(XK_Return);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+    EXPECT_EQ(FirstDifference(ReadFile(folder / "fixture.til"), SavedFile(fixture, tile)), "");
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ TEST_F(FileDialogs, EnterOnAnEmptyNameSaysSoAndKeepsTheBoxTyping) {
         ASSERT_TRUE(DialogOpen());
         EXPECT_GT(FailureInk(), 30) << "the reason line";
         EXPECT_TRUE(Events.editing) << "the box keeps the keys";
+        if (std::string(item) == "Save...") WriteScreenPng(ScreenshotPath("save_dialog_empty_name"));
         std::string name = std::string(item) == "Save..." ? dir / "typed.til" : dir / "set.til";
         Type(name + "\r");
         EXPECT_FALSE(DialogOpen());

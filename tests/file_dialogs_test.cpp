@@ -202,6 +202,12 @@ TEST_F(FileDialogs, LongNamesAreSavedInFullAndTheDialogGivesTheScreenBack) {
         ASSERT_FALSE(DialogOpen());
         EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), before));
         EXPECT_EQ(ReadFileBytes(name)[768 + 5 * 8 + 5], 3);
+
+        // The Open box takes the whole name as well.
+        ChooseMenu("File", "Open...");
+        TypeName(name + "\r");
+        EXPECT_FALSE(DialogOpen()) << TileFileFailure();
+        EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), before));
     }
 }
 

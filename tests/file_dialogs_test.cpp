@@ -277,6 +277,12 @@ TEST_F(FileDialogs, LongNamesAreSavedInFullAndTheDialogGivesTheScreenBack) {
         ASSERT_FALSE(DialogOpen());
         EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), before));
         EXPECT_EQ(ReadFileBytes(name)[768 + 5 * 8 + 5], 3);
+
+        // The Open box takes the whole name as well.
+        ChooseMenu("File", "Open...");
+        TypeName(name + "\r");
+        EXPECT_FALSE(DialogOpen()) << TileFileFailure();
+        EXPECT_TRUE(SameScreen(ScreenWithoutPointer(), before));
     }
 }
 
@@ -289,6 +295,7 @@ TEST_F(FileDialogs, EnterOnAnEmptyNameSaysSoAndKeepsTheBoxTyping) {
         ASSERT_TRUE(DialogOpen());
         EXPECT_GT(FailureInk(), 30) << "the reason line";
         EXPECT_TRUE(Events.editing) << "the box keeps the keys";
+        if (std::string(item) == "Save...") WriteScreenPng(ScreenshotPath("save_dialog_empty_name"));
         std::string name = std::string(item) == "Save..." ? dir / "typed.til" : dir / "set.til";
         Type(name + "\r");
         EXPECT_FALSE(DialogOpen());

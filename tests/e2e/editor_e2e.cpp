@@ -726,9 +726,26 @@ std::vector<uint32_t> Settled(const std::function<std::vector<uint32_t>()>& grab
     return last;
 }
 
+class NameDialogRun : public EditorRun {
+protected:
+    // Sends a key to the Save dialog's name box and waits until the box
+    // shows it, as a typist's keys come one after another.
+    void KeyInField(KeySym symbol) {
+        std::vector<uint32_t> before = Grab();
+        Key(symbol);
+        ASSERT_TRUE(Eventually("the key in the box", [&] {
+            std::vector<uint32_t> now = Grab();
+            for (int y = kDialogY + 62; y < kDialogY + 79 && !now.empty(); ++y)
+                for (int x = kDialogX + 27; x < kDialogX + 389; ++x)
+                    if (now[y * kWidth + x] != before[y * kWidth + x]) return std::string();
+            return std::string("the field unchanged");
+        }));
+    }
+};
+
 // A name much longer than the Save dialog's box shows, saved in full; the
 // screen after a dialog is the screen before it.
-TEST_F(EditorRun, ALongNameIsSavedInFullAndTheDialogLeavesNothingBehind) {
+TEST_F(NameDialogRun, ALongNameIsSavedInFullAndTheDialogLeavesNothingBehind) {
     const std::string name = "a_tile_set_with_a_name_much_longer_than_its_box_can_show_at_once.til";
     ASSERT_EQ(name.size(), 68u);
     ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
@@ -739,18 +756,7 @@ TEST_F(EditorRun, ALongNameIsSavedInFullAndTheDialogLeavesNothingBehind) {
     ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileSave));
     ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
     for (size_t i = 0; i <= std::string("fixture.til").size(); ++i) Key(XK_BackSpace);
-    // One key at a time, each once the last has shown, as a typist's come.
-    for (size_t i = 0; i < name.size(); ++i) {
-        std::vector<uint32_t> field = Grab();
-        Type(name.substr(i, 1));
-        ASSERT_TRUE(Eventually("the keys in the box", [&] {
-            std::vector<uint32_t> now = Grab();
-            for (int y = kDialogY + 62; y < kDialogY + 79 && !now.empty(); ++y)
-                for (int x = kDialogX + 27; x < kDialogX + 389; ++x)
-                    if (now[y * kWidth + x] != field[y * kWidth + x]) return std::string();
-            return std::string("the field unchanged");
-        }));
-    }
+    for (char c : name) ASSERT_NO_FATAL_FAILURE(KeyInField(static_cast<KeySym>(c)));
     Key(XK_Return);
     ASSERT_TRUE(TitleBecomes("Tessary - " + name));
     EXPECT_EQ(FirstDifference(ReadFile(folder / name), SavedFile(fixture, tile)), "");
@@ -790,8 +796,8 @@ TEST_F(EditorRun, ALongNameIsSavedInFullAndTheDialogLeavesNothingBehind) {
 }
 
 // Enter on an empty name says why and keeps the box: what is typed next
-// goes into it.
-TEST_F(EditorRun, EnterOnAnEmptyNameThenTypingGoesIntoTheBox) {
+// goes into it, at the caret that the arrow keys, Home and End move.
+TEST_F(NameDialogRun, EnterOnAnEmptyNameThenTypingGoesIntoTheBox) {
     ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
     Tile tile = TileZero(fixture);
     ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 7, 7, Button1));
@@ -807,7 +813,11 @@ TEST_F(EditorRun, EnterOnAnEmptyNameThenTypingGoesIntoTheBox) {
             for (int x = kDialogX + 25; x < kDialogX + 395; ++x) ink += s[y * kWidth + x] == Rgb(0, 0, 0);
         return ink > 30 ? std::string() : std::to_string(ink) + " black pixels";
     }));
-    Type("typed.til");
+    // "typed.til", put together with the caret keys.
+    const KeySym keys[] = {'y', 'p', 'd', '.', 't', 'l', XK_Left, 'i', XK_Left, XK_Left, XK_Left, XK_Left, 'e',
+                           XK_Home, 't', 'x', XK_Left, XK_Delete, XK_End, 'x', XK_BackSpace};
+    for (KeySym k : keys)
+        ASSERT_NO_FATAL_FAILURE(KeyInField(k));
     Key(XK_Return);
     ASSERT_TRUE(TitleBecomes("Tessary - typed.til"));
     EXPECT_EQ(FirstDifference(ReadFile(folder / "typed.til"), SavedFile(fixture, tile)), "");

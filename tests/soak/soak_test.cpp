@@ -407,6 +407,11 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
             texts[i] = b.text;
             textWindows[i] = b.window;
         }
+        if (Events.editing && Caret.x != kCaretParkedX) {
+            const InputBoxRec& e = InputBoxTable[Events.editedBox];
+            int fx = e.style == kCaptionAbove ? e.x : e.x + e.captionWidth;
+            breaks.Note(Caret.x >= fx + 2 && Caret.x <= fx + e.width - 1, "the caret left its field", passes, code);
+        }
 
         // Only the window on top responds: while a dialog is open, nothing
         // outside it changes, and no other window's text either.

@@ -195,7 +195,9 @@ TEST_F(Dispatch, CodesReachTheirOperations) {
         {kCmdToolDot, [] {}, [] { return EditorState.currentTool == kCmdToolDot; }},
         {kCmdSaveDialog, [] {}, [] { return DialogOpen() && DialogCaption() == "Save..."; }},
         {kCmdSaveCancel, [] {}, [] { return !DialogOpen(); }},
-        {kCmdOpenDialog, [] {}, [] { return DialogOpen() && DialogCaption() == "Open..."; }},
+        // Over unsaved work it asks first (see the file dialogs' tests).
+        {kCmdOpenDialog, [] { EditorState.modified = false; },
+         [] { return DialogOpen() && DialogCaption() == "Open..."; }},
         {kCmdOpenCancel, [] {}, [] { return !DialogOpen(); }},
     };
     for (const Row& row : rows) {

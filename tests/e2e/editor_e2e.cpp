@@ -566,12 +566,17 @@ protected:
     // file is in the state folder under NAME-YYYYMMDD-HHMMSS.til.
     fs::path RecoveryFileNamed(const std::string& base) {
         std::vector<uint8_t> err = ReadFile(ErrPath());
-        std::string text(err.begin(), err.end());
+        std::istringstream lines(std::string(err.begin(), err.end()));
         const std::string lead = "tessary: unsaved tiles kept in ";
-        EXPECT_EQ(text.rfind(lead, 0), 0u) << Output();
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << Output();
-        if (text.rfind(lead, 0) != 0 || text.empty()) return {};
-        fs::path path = text.substr(lead.size(), text.size() - lead.size() - 1);
+        std::vector<std::string> ours;  // a sanitizer build adds its own lines
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("tessary:", 0) == 0) ours.push_back(line);
+        EXPECT_EQ(ours.size(), 1u) << Output();
+        if (ours.empty() || ours[0].rfind(lead, 0) != 0) {
+            ADD_FAILURE() << "no line naming the kept file\n" << Output();
+            return {};
+        }
+        fs::path path = ours[0].substr(lead.size());
         EXPECT_EQ(path.parent_path(), StateHome() / "tessary");
         std::string name = path.filename().string();
         EXPECT_EQ(name.size(), base.size() + 20) << name;

@@ -225,13 +225,17 @@ bool ButtonChange(const SDL_Event& event) {
 
 // Takes the events already queued, without asking the X server for more.
 // A key test (no mouse read) takes no button change at all.
+// A move while a button is held is seen held before the button changes, so
+// that a drag released at once still reaches its last position.
 void TakeQueued(bool mouseRead) {
     SDL_Event event;
+    bool draggedHere = false;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (ButtonChange(event)) {
-            if (!mouseRead || state.readsSinceButtonChange < kReadsPerButtonChange) break;
+            if (!mouseRead || draggedHere || state.readsSinceButtonChange < kReadsPerButtonChange) break;
             state.readsSinceButtonChange = 0;
         }
+        draggedHere = draggedHere || (event.type == SDL_MOUSEMOTION && gDevice.hostButtons != 0);
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         state.quietPolls = 0;
         if (!HandleEvent(event)) break;

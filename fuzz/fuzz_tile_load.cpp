@@ -3,9 +3,10 @@
 // file's own, without its extension, with another extension) and whether the
 // file is read-only; the next two (little-endian) how many bytes of filler
 // follow the rest of the input in the file, so that short inputs make files
-// longer than the bank. A load either refuses and leaves the bank, the colour
-// table and the file name as they were, or the colour table holds the file's
-// first 768 bytes (six bits each, as the adapter keeps them) and the bank the
+// longer than the bank. A load either refuses (too short, read-only, or a
+// value above 63 in the colour table) and leaves the bank, the colour table
+// and the file name as they were, or the colour table holds the file's
+// first 768 bytes and the bank the
 // file's pixels in the bank's order, every byte the file did not reach as it
 // was.
 #include <fcntl.h>
@@ -130,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unlink(path.c_str());
     ReadColourTable(table);
 
-    bool loadable = fileSize >= kPaletteBytes && !readOnly;
+    // A colour table holds 6-bit values; a file with more is no tile file.
+    bool loadable = fileSize >= kPaletteBytes && !readOnly &&
+                    std::all_of(file, file + kPaletteBytes, [](uint8_t v) { return v <= 63; });
     FUZZ_CHECK(loaded == loadable, "load gave %d for %zu bytes%s", loaded, fileSize, readOnly ? ", read-only" : "");
     if (!loaded) {
         FUZZ_CHECK(!TileFileFailure().empty(), "a refused load says nothing");

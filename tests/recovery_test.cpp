@@ -121,6 +121,10 @@ TEST_F(Recovery, SignalsEndTheProgramAtItsNextPoll) {
         EXPECT_EQ(end.status, 128 + s);
         EXPECT_EQ(end.line, "");
     }
+    // The display gone: status 1.
+    ForgetHostEnd();
+    NoteDisplayLost();
+    EXPECT_EQ(ExpectEnd([] { PollEvent(); }).status, 1);
     ForgetHostEnd();
     CatchEndSignals();
     Click(Cell(1, 1));

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -60,13 +61,14 @@ struct MenuChoice {
     const char* name;
     int headerX, headerWidth, item;
 };
+constexpr MenuChoice kFileOpen{"File, Open...", 7, 35, 1};
 constexpr MenuChoice kFileSave{"File, Save...", 7, 35, 2};
 constexpr MenuChoice kOptionsRotate{"Options, Rotate", 81, 59, 2};
 constexpr MenuChoice kFileClear{"File, Clear tile", 7, 35, 0};
 constexpr int kMenuBarMiddle = 31, kFirstItemY = 45, kItemPitch = 21;
 
 constexpr Spot kScrollRightButton{596, 405};  // 19 x 19
-constexpr int kPromptNoX = 225, kPromptCancelX = 320;  // within the dialog
+constexpr int kPromptYesX = 130, kPromptNoX = 225, kPromptCancelX = 320;  // within the dialog
 // Where the pointer rests between actions: plain window background, so that
 // its sprite covers nothing the test looks at.
 constexpr Spot kRest{625, 200};
@@ -253,22 +255,41 @@ std::string StartXvfb(const fs::path& log) {
     return number.empty() ? "" : ":" + number;
 }
 
+// A virtual X server and our connection to it; "" or why not.
+std::string BringUpX() {
+    fs::path log = fs::temp_directory_path() / ("editor_e2e_xvfb_" + std::to_string(getpid()) + ".log");
+    std::string name = StartXvfb(log);
+    display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
+    if (!display) {
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        return "Xvfb did not come up (Debian package xvfb):\n" + text;
+    }
+    fs::remove(log);
+    setenv("DISPLAY", name.c_str(), 1);
+    XSetErrorHandler(IgnoreXError);
+    int event, error, major, minor;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) return "the X server lacks XTest";
+    return "";
+}
+
+void KeepGoingWithoutX(Display*, void*) {}
+
+// Kills the X server under everything; our connection to it is dropped
+// (not closed: that would need the server) and a new server comes up.
+std::string KillX(const std::function<void()>& whileGone) {
+    XSetIOErrorExitHandler(display, KeepGoingWithoutX, nullptr);
+    Stop(xvfbPid);
+    display = nullptr;
+    whileGone();
+    return BringUpX();
+}
+
 class XServer : public testing::Environment {
 public:
     void SetUp() override {
-        fs::path log = fs::temp_directory_path() / ("editor_e2e_xvfb_" + std::to_string(getpid()) + ".log");
-        std::string name = StartXvfb(log);
-        display = name.empty() ? nullptr : XOpenDisplay(name.c_str());
-        if (!display) {
-            std::ifstream in(log);
-            std::string text((std::istreambuf_iterator<char>(in)), {});
-            FAIL() << "Xvfb did not come up (Debian package xvfb):\n" << text;
-        }
-        fs::remove(log);
-        setenv("DISPLAY", name.c_str(), 1);
-        XSetErrorHandler(IgnoreXError);
-        int event, error, major, minor;
-        if (!XTestQueryExtension(display, &event, &error, &major, &minor)) FAIL() << "the X server lacks XTest";
+        std::string why = BringUpX();
+        if (!why.empty()) FAIL() << why;
     }
     void TearDown() override {
         if (display) XCloseDisplay(display);
@@ -304,6 +325,19 @@ protected:
     void Start(const std::string& name, bool missing = false) {
         fs::create_directories((folder / name).parent_path());
         if (!missing) WriteFile(folder / name, fixture);
+        ASSERT_NO_FATAL_FAILURE(Launch({name}, "Tessary - " + fs::path(name).filename().string()));
+        ASSERT_TRUE(GridShows("tile 0 of the fixture", missing ? Tile{} : TileZero(fixture)));
+        // The window took the focus when it was shown, and SDL drops a click
+        // that comes within 10 ms of taking it, counted from the first poll
+        // after start-up; the screen above shows that poll has been.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    // Starts tessary with these parameters in the folder, its state folder
+    // (recovery files) in the folder too; returns once a window carries
+    // the title, which the start-up sets last (input sent earlier can be
+    // lost in it).
+    void Launch(const std::vector<std::string>& parameters, const std::string& title) {
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(folder.c_str()) != 0) _exit(127);
@@ -314,11 +348,14 @@ protected:
             for (const char* v : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TESSARY_XMS_KB", "TESSARY_MOUSE"})
                 unsetenv(v);
             setenv("TESSARY_SCALE", "1", 1);
-            execl(tessaryPath.c_str(), tessaryPath.c_str(), name.c_str(), static_cast<char*>(nullptr));
+            setenv("XDG_STATE_HOME", StateHome().c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(tessaryPath.c_str())};
+            for (const std::string& p : parameters) argv.push_back(const_cast<char*>(p.c_str()));
+            argv.push_back(nullptr);
+            execv(tessaryPath.c_str(), argv.data());
             _exit(127);
         }
         tessaryPid = pid;
-        std::string title = "Tessary - " + fs::path(name).filename().string();
         ASSERT_TRUE(Eventually("a viewable window titled \"" + title + "\"", [&] {
             window = FindWindow(display, DefaultRootWindow(display), title);
             if (window) return std::string();
@@ -329,13 +366,9 @@ protected:
             }
             return std::string("none");
         }));
-        ASSERT_TRUE(GridShows("tile 0 of the fixture", missing ? Tile{} : TileZero(fixture)));
-        // The window took the focus when it was shown, and SDL drops a click
-        // that comes within 10 ms of taking it, counted from the first poll
-        // after start-up; the screen above shows that poll has been.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
+    fs::path StateHome() const { return folder / "state"; }
     fs::path OutPath() const { return folder.string() + ".out"; }
     fs::path ErrPath() const { return folder.string() + ".err"; }
     std::string Output() const {
@@ -605,6 +638,62 @@ protected:
         ASSERT_EQ(all.size(), 3u) << "expected the two banner lines and the number\n" << Output();
         EXPECT_FALSE(all[2].empty()) << Output();
         EXPECT_EQ(all[2].find_first_not_of("0123456789"), std::string::npos) << Output();
+    }
+
+    // tessary ends by itself with this exit status.
+    void ExpectEndWith(int expected) {
+        int status = 0;
+        bool ended = Reap(tessaryPid, kStepSeconds, status);
+        if (ended) tessaryPid = 0;
+        ASSERT_TRUE(ended) << "tessary still runs";
+        window = 0;
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected)
+            << "status " << status << ", expected exit " << expected << "\n" << Output();
+    }
+
+    // The one line on standard error that names the recovery file; the
+    // file is in the state folder under NAME-YYYYMMDD-HHMMSS.til.
+    fs::path RecoveryFileNamed(const std::string& base) {
+        std::vector<uint8_t> err = ReadFile(ErrPath());
+        std::istringstream lines(std::string(err.begin(), err.end()));
+        const std::string lead = "tessary: unsaved tiles kept in ";
+        std::vector<std::string> ours;  // a sanitizer build adds its own lines
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("tessary:", 0) == 0) ours.push_back(line);
+        EXPECT_EQ(ours.size(), 1u) << Output();
+        if (ours.empty() || ours[0].rfind(lead, 0) != 0) {
+            ADD_FAILURE() << "no line naming the kept file\n" << Output();
+            return {};
+        }
+        fs::path path = ours[0].substr(lead.size());
+        EXPECT_EQ(path.parent_path(), StateHome() / "tessary");
+        std::string name = path.filename().string();
+        EXPECT_EQ(name.size(), base.size() + 20) << name;
+        EXPECT_EQ(name.rfind(base + "-", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".til") << name;
+        return path;
+    }
+
+    // Black pixels on the line below a dialog's name box, where a dialog
+    // says why it cannot go on.
+    testing::AssertionResult ReasonShown() {
+        return Eventually("a reason below the name box", [&] {
+            std::vector<uint32_t> s = Grab();
+            if (s.empty()) return std::string("the window is gone");
+            int ink = 0;
+            for (int y = kDialogY + 84; y < kDialogY + 100; ++y)
+                for (int x = kDialogX + 25; x < kDialogX + 400; ++x) ink += s[y * kWidth + x] == 0;
+            return ink > 50 ? std::string() : std::to_string(ink) + " black pixels there";
+        });
+    }
+
+    testing::AssertionResult NoDialog() { return PixelBecomes("no dialog", kDialogTitleBar, kLightGrey); }
+
+    // Replaces the text of the dialog's name box.
+    void TypeName(size_t shownLength, const std::string& name) {
+        for (size_t i = 0; i <= shownLength; ++i) Key(XK_BackSpace);  // one to spare
+        Type(name);
+        Key(XK_Return);
     }
 
     std::vector<std::string> FolderNames() const {
@@ -1110,6 +1199,196 @@ TEST_F(EditorRun, EscapeInTheDialogsAndYesByY) {
     Key(XK_Return);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
     EXPECT_EQ(FirstDifference(ReadFile(folder / "fixture.til"), SavedFile(fixture, tile)), "");
+}
+
+// File, Open... over unsaved work asks first: Cancel keeps editing, No goes
+// on to the Open dialog, Yes saves and then shows the Open dialog.
+// The fixture's colours, all pixels 0.
+std::vector<uint8_t> BlankFile() {
+    std::vector<uint8_t> file = FixtureFile();
+    std::fill(file.begin() + kPaletteBytes, file.end(), 0);
+    return file;
+}
+
+TEST_F(EditorRun, OpenOverUnsavedWorkAsksFirst) {
+    // Saved by the editor, so with the shades in entries 0 to 3.
+    std::vector<uint8_t> other = SavedFile(fixture, TileZero(fixture));
+    for (int i = 0; i < 64; ++i) other[kPaletteBytes + i] = static_cast<uint8_t>(200 + i % 40);
+    WriteFile(folder / "other.til", other);
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 1, 1, Button1));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileOpen));
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("Cancel", kPromptCancelX));
+    ASSERT_TRUE(NoDialog());
+    ASSERT_TRUE(GridShows("the drawing kept", tile));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileOpen));
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("No", kPromptNoX));
+    ASSERT_TRUE(PixelBecomes("the Open dialog's name field", kNameField, kLightYellow));
+    TypeName(std::string("fixture.til").size(), "other.til");
+    ASSERT_TRUE(TitleBecomes("Tessary - other.til"));
+    Tile otherTile = TileZero(other);
+    ASSERT_TRUE(GridShows("the other file's tile 0", otherTile));
+
+    ASSERT_NO_FATAL_FAILURE(DrawAt(otherTile, 6, 5, Button1));
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileOpen));
+    ASSERT_TRUE(PromptShown());
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("Yes", kPromptYesX));
+    ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+    TypeName(std::string("other.til").size(), "mine.til");
+    ASSERT_TRUE(TitleBecomes("Tessary - mine.til"));
+    EXPECT_EQ(FirstDifference(ReadFile(folder / "mine.til"), SavedFile(other, otherTile)), "");
+    // The Open dialog follows the save.
+    ASSERT_TRUE(PixelBecomes("the Open dialog after the save", kNameField, kLightYellow));
+    TypeName(std::string("mine.til").size(), "fixture.til");
+    ASSERT_TRUE(TitleBecomes("Tessary - fixture.til"));
+    ASSERT_TRUE(GridShows("the fixture again", TileZero(fixture)));
+    EXPECT_EQ(ReadFile(folder / "fixture.til"), fixture);
+
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// A PNG opened by mistake is refused with its reason; the tiles and the
+// interface keep their colours.
+TEST_F(EditorRun, APngOpenedByMistakeIsRefused) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (int i = 0; i < 3000; ++i) png.push_back(static_cast<uint8_t>(i * 97 + 13));
+    WriteFile(folder / "picture.png", png);
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileOpen));
+    ASSERT_TRUE(PixelBecomes("the Open dialog's name field", kNameField, kLightYellow));
+    TypeName(std::string("fixture.til").size(), "picture.png");
+    ASSERT_TRUE(ReasonShown());
+    EXPECT_TRUE(PixelBecomes("the dialog's title bar still dark blue", kDialogTitleBar, kDarkBlue));
+    EXPECT_TRUE(PixelBecomes("the name field still light yellow", kNameField, kLightYellow));
+    EXPECT_TRUE(PixelBecomes("the window still light grey", kRest, kLightGrey));
+    EXPECT_EQ(WindowTitle(display, window), "Tessary - fixture.til");
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("Cancel", kPromptCancelX));
+    ASSERT_TRUE(NoDialog());
+    EXPECT_TRUE(GridShows("the tiles as they were", TileZero(fixture)));
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// SIGTERM with unsaved drawing: the work is kept in the state folder and the
+// editor ends with 128 + 15. The next start offers it; Open brings it back
+// under its own name, and Save writes the drawn tiles there.
+TEST_F(EditorRun, WorkKeptAfterSigtermIsOfferedAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(Start("tiles/fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 2, 2, Button1));
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 5, 7, Button3));
+    kill(tessaryPid, SIGTERM);
+    ASSERT_NO_FATAL_FAILURE(ExpectEndWith(128 + SIGTERM));
+    fs::path kept = RecoveryFileNamed("fixture");
+    ASSERT_FALSE(kept.empty());
+    std::vector<uint8_t> expected = SavedFile(fixture, tile);
+    EXPECT_EQ(FirstDifference(ReadFile(kept), expected), "");
+    EXPECT_EQ(ReadFile(folder / "tiles/fixture.til"), fixture) << "the file itself was written to";
+
+    WriteFile(folder / "blank.til", BlankFile());
+    ASSERT_NO_FATAL_FAILURE(Launch({"blank.til"}, "Tessary - blank.til"));
+    ASSERT_TRUE(PromptShown());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NO_FATAL_FAILURE(PressPromptButton("Open", kPromptYesX));
+    ASSERT_TRUE(GridShows("the recovered tile", tile));
+    ASSERT_TRUE(TitleBecomes("*Tessary - fixture.til"));
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(kFileSave));
+    ASSERT_TRUE(PixelBecomes("the Save dialog's name field", kNameField, kLightYellow));
+    Key(XK_Return);  // the name offered is the original one
+    ASSERT_TRUE(TitleBecomes("Tessary - fixture.til"));
+    EXPECT_EQ(FirstDifference(ReadFile(folder / "tiles/fixture.til"), expected), "");
+    EXPECT_TRUE(fs::exists(kept)) << "deleted without being asked to";
+    ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd());
+}
+
+// A fast drag, its steps sent without waiting for the screen, paints every
+// cell on the lines between them, in each geometry.
+TEST_F(EditorRun, AFastDragPaintsEveryCellOnTheLineInEachGeometry) {
+    struct Geometry {
+        const char* name;
+        const char* option;
+        int columns, rows, cell;
+        std::vector<std::vector<Spot>> strokes;  // cells: the press, then each step
+    };
+    const Geometry geometries[] = {
+        {"8x8", "", 8, 8, 36, {{{0, 1}, {3, 1}, {5, 1}, {7, 1}}, {{0, 3}, {2, 5}, {4, 7}}}},
+        {"32x32", "/2", 32, 32, 9, {{{0, 3}, {10, 3}, {20, 3}, {31, 3}}, {{1, 5}, {12, 16}, {25, 29}}}},
+        {"8x16", "/3", 8, 16, 18, {{{2, 0}, {2, 9}, {2, 15}}, {{0, 6}, {7, 13}}}},
+    };
+    WriteFile(folder / "blank.til", BlankFile());
+    for (const Geometry& g : geometries) {
+        SCOPED_TRACE(g.name);
+        std::vector<std::string> parameters{"blank.til"};
+        if (*g.option) parameters.push_back(g.option);
+        ASSERT_NO_FATAL_FAILURE(Launch(parameters, "Tessary - blank.til"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<uint8_t> cells(static_cast<size_t>(g.columns * g.rows), 0);
+        auto centre = [&](Spot c) {
+            return Spot{kGridX + g.cell * c.x + g.cell / 2 + 1, kGridY + g.cell * c.y + g.cell / 2 + 1};
+        };
+        // Looked at near the top-left corner, clear of the pointer that
+        // hangs down to the right of its spot.
+        auto corner = [&](Spot c) { return Spot{kGridX + g.cell * c.x + 3, kGridY + g.cell * c.y + 3}; };
+        auto shows = [&](const std::string& what) {
+            return Eventually(what, [&] {
+                std::vector<uint32_t> screen = Grab();
+                if (screen.empty()) return std::string("the window is gone");
+                std::string wrong;
+                int count = 0;
+                for (int y = 0; y < g.rows; ++y)
+                    for (int x = 0; x < g.columns; ++x) {
+                        Spot at = corner({x, y});
+                        uint8_t v = cells[y * g.columns + x];
+                        if (screen[at.y * kWidth + at.x] != ShownColour(palette, v) && ++count <= 3)
+                            wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") not " + std::to_string(v) + ";";
+                    }
+                return count == 0 ? "" : std::to_string(count) + " cells wrong:" + wrong;
+            });
+        };
+        for (const std::vector<Spot>& stroke : g.strokes) {
+            // Straight lines along a row, a column or at 45 degrees: every
+            // cell between two steps is on the line.
+            for (size_t i = 0; i + 1 < stroke.size(); ++i) {
+                Spot a = stroke[i], b = stroke[i + 1];
+                int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+                for (int k = 0; k <= steps; ++k)
+                    cells[(a.y + (b.y - a.y) * k / steps) * g.columns + a.x + (b.x - a.x) * k / steps] = 3;
+            }
+            MoveTo(centre(stroke[0]));
+            Button(Button1, true);
+            testing::AssertionResult pressed = PixelBecomes("the first cell painted", corner(stroke[0]),
+                                                            ShownColour(palette, 3));
+            for (size_t i = 1; i < stroke.size(); ++i) MoveTo(centre(stroke[i]));
+            Button(Button1, false);
+            MoveTo(kRest);
+            ASSERT_TRUE(pressed);
+            ASSERT_TRUE(shows("every cell of the stroke painted"));
+        }
+        Stop(tessaryPid);
+        window = 0;
+    }
+}
+
+// The X server killed under an editor with unsaved drawing: the work is
+// kept in the state folder and the editor ends with status 1.
+TEST_F(EditorRun, TheXServerKilledUnderUnsavedWorkLeavesARecoveryFile) {
+    ASSERT_NO_FATAL_FAILURE(Start("fixture.til"));
+    Tile tile = TileZero(fixture);
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 7, 0, Button1));
+    ASSERT_NO_FATAL_FAILURE(DrawAt(tile, 0, 7, Button1));
+    window = 0;
+    std::string restarted = KillX([&] { ExpectEndWith(1); });
+    ASSERT_EQ(restarted, "");
+    fs::path kept = RecoveryFileNamed("fixture");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(FirstDifference(ReadFile(kept), SavedFile(fixture, tile)), "");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 //   opened;
 // - a text grows only while it fits its box;
 // - the pointer stays on the screen and is shown between passes;
+// - a pass on the edit grid leaves exactly what a model of the tool
+//   applied along the line from the drag's last step leaves;
 // - the tiles, the colour table and the tile bank change only in passes
 //   whose command changes them, and `modified` is true whenever the tiles
 //   or the colours differ from what was last saved or loaded;
@@ -22,6 +24,7 @@
 //   TESSARY_SOAK_EVENTS   number of events, shared out among the three
 //                         geometries (default 100000)
 //   TESSARY_SOAK_SEED     seed of the random choices (default 1)
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -186,7 +189,16 @@ private:
         Rect targets[64];
         int n = Targets(Uniform(0, 4), targets, 64);
         int kind = Uniform(0, 99);
-        if (kind < 45 && n > 0) {  // a press on a control, held, perhaps moved off
+        const ClickBoxRec& grid = ClickBoxTable[MainWindow.editGrid];
+        if (kind < 8 && grid.window == Events.currentWindow) {  // a fast stroke: far steps across the grid
+            Rect cells{grid.x + 2, grid.y + 2, grid.width - 8, grid.height - 6};
+            int buttons = Uniform(0, 3) == 0 ? kRightButton : kLeftButton;
+            Spot at = Inside(cells);
+            Add(at, 0);
+            Add(at, buttons);
+            for (int steps = Uniform(1, 6); steps > 0; --steps) Hold(Inside(cells), buttons, Uniform(1, 2));
+            Add(Inside(cells), 0);
+        } else if (kind < 45 && n > 0) {  // a press on a control, held, perhaps moved off
             Spot at = Inside(targets[Uniform(0, n - 1)]);
             int buttons = Uniform(0, 9) == 0 ? kRightButton : kLeftButton;
             Add(at, 0);
@@ -283,6 +295,56 @@ bool ChangesColours(int16_t code) {
            code == kCmdOpenOk || code == kCmdAbout || code == kCmdAboutOk || code == kCmdUndo || code == kCmdRedo;
 }
 
+// ---- Strokes ------------------------------------------------------------------
+// What a pass on the edit grid must leave in the work tile: the tool applied
+// at every cell on the straight line from the last step of the same drag
+// (the classic integer line, both ends included, the first already done),
+// or at the one cell of a new press.
+struct StrokeModelRec {
+    bool going = false;
+    int16_t code = 0;
+    int col = 0, row = 0;
+};
+
+void ModelFill(std::vector<uint8_t>& tile, int w, int h, int col, int row, uint8_t colour, bool alongX) {
+    uint8_t c0 = tile[row * w + col];
+    if (c0 == colour) return;
+    int from = alongX ? col : row, to = from, end = alongX ? w : h;
+    auto at = [&](int i) -> uint8_t& { return alongX ? tile[row * w + i] : tile[i * w + col]; };
+    while (from > 0 && at(from - 1) == c0) --from;
+    while (to + 1 < end && at(to + 1) == c0) ++to;
+    for (int i = from; i <= to; ++i) at(i) = colour;
+}
+
+void ModelApply(std::vector<uint8_t>& tile, int16_t tool, int col, int row, uint8_t colour) {
+    const TileGeometry& g = EditorState.geometry;
+    if (tool == kCmdToolDot) tile[row * g.tileWidth + col] = colour;
+    if (tool == kCmdToolXFill) ModelFill(tile, g.tileWidth, g.tileHeight, col, row, colour, true);
+    if (tool == kCmdToolYFill) ModelFill(tile, g.tileWidth, g.tileHeight, col, row, colour, false);
+}
+
+std::vector<uint8_t> ModelStroke(StrokeModelRec& stroke, std::vector<uint8_t> tile, int16_t code, bool held,
+                                 int col, int row, uint8_t colour) {
+    int16_t tool = EditorState.currentTool;
+    if (!(held && stroke.going && stroke.code == code)) {
+        ModelApply(tile, tool, col, row, colour);
+    } else {
+        int x0 = stroke.col, y0 = stroke.row;
+        int dx = std::abs(col - x0), dy = std::abs(row - y0);
+        int sx = x0 < col ? 1 : -1, sy = y0 < row ? 1 : -1;
+        // Ties step both ways at once, as the editor's line does.
+        int err = dx - dy;
+        while (x0 != col || y0 != row) {
+            int e2 = 2 * err;
+            if (e2 >= -dy) err -= dy, x0 += sx;
+            if (e2 <= dx) err += dx, y0 += sy;
+            ModelApply(tile, tool, x0, y0, colour);
+        }
+    }
+    stroke = {true, code, col, row};
+    return tile;
+}
+
 class SoakTest : public EditorGeometryTest {
 protected:
     void SetUp() override {
@@ -369,6 +431,8 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
         ++checkpoints;
     };
     long passes = 0, undos = 0, quits = 0, savesAndLoads = 0, pollAllocations = 0, kept = 0, mostKept = 0;
+    StrokeModelRec stroke;
+    long strokeSteps = 0;
 
     countingAllocations = false;
     while (hand.events < events) {
@@ -379,10 +443,32 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
         countingAllocations = false;
         pollAllocations += allocations - a;
         long closedBefore = dialogs.closed;
+        int16_t polled = EventCode;
+        bool onGrid = polled == kCmdGridLeft || polled == kCmdGridRight;
+        std::vector<uint8_t> expectedTile;
+        if (onGrid) {
+            Unwatched off;
+            const ClickBoxRec& grid = ClickBoxTable[MainWindow.editGrid];
+            int cell = EditorState.geometry.cellSize;
+            size_t bytes = static_cast<size_t>(EditorState.geometry.tileWidth * EditorState.geometry.tileHeight);
+            uint8_t colour = static_cast<uint8_t>(polled == kCmdGridLeft ? EditorState.leftColour
+                                                                        : EditorState.rightColour);
+            expectedTile = ModelStroke(stroke, std::vector<uint8_t>(WorkTile, WorkTile + bytes), polled,
+                                       polled == kCmdGridLeft ? leftHeld : rightHeld, grid.clickX / cell,
+                                       grid.clickY / cell, colour);
+            ++strokeSteps;
+        } else {
+            stroke.going = false;
+        }
         countingAllocations = true;
         dispatchCommand();
         countingAllocations = false;
         int16_t code = lastCommand;
+        if (onGrid) {
+            Unwatched off;
+            breaks.Note(std::equal(expectedTile.begin(), expectedTile.end(), WorkTile),
+                        "a stroke left other cells than the line between its steps", passes, code);
+        }
         kept += (allocations - a) - (releases - r);
         mostKept = std::max(mostKept, kept);
         if (quitRequested) {
@@ -461,6 +547,7 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
 
         if (passes % 250 == 0 && !IsDialogKind(top.kind) && !MenuStaysOpen() && !Pointer.left && !Pointer.right) {
             UndoAndRedoEverything();
+            stroke.going = false;  // its first dispatch ended the stroke
             ReadDocument(before);
             bank.assign(TileBank, TileBank + kTilePixelBytes);
         }
@@ -487,11 +574,12 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
     EXPECT_GT(stepsUndone, 20);
     std::printf("soak: %ld steps undone and redone at %ld checks, %ld undos on the way\n", stepsUndone, checkpoints,
                 undos);
+    EXPECT_GT(strokeSteps, 100);
     std::printf("soak: %ld events (%ld keys, %ld system closes) in %ld gestures and %ld passes; %ld dialogs opened "
-                "and %ld closed, %ld saves or loads, %ld quits; %ld invariant checks; at most %ld blocks kept "
-                "across passes\n",
+                "and %ld closed, %ld saves or loads, %ld quits, %ld stroke steps; %ld invariant checks; at most %ld blocks "
+                "kept across passes\n",
                 hand.events, hand.keys, hand.closes, hand.gestures, passes, dialogs.opened, dialogs.closed,
-                savesAndLoads, quits, breaks.checks + dialogs.closed, mostKept);
+                savesAndLoads, quits, strokeSteps, breaks.checks + dialogs.closed, mostKept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Geometries, SoakTest, ::testing::Values(1, 2, 3), GeometryName);

@@ -14,13 +14,14 @@
 // After our own names: Xlib's macros (None, Bool, ...) stay out of them.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kIdleWaitMs = 4;
-constexpr int kLongestIdleWaitMs = 250;
+constexpr int kLongestIdleWaitMs = 250;  // where nothing can wake a wait
 constexpr int kSettlingPolls = 4;
 constexpr int kMaxScale = 16;
 
@@ -134,6 +135,7 @@ struct WindowState {
     Clock::duration presentInterval;
     Clock::time_point lastPresent;
     Clock::time_point lastPump;
+    int displayFd;  // the X connection; -1 on other video drivers
 };
 
 WindowState state;
@@ -353,9 +355,11 @@ void DisplayGone(Display*, void*) {
 }
 
 void WatchDisplay() {
+    state.displayFd = -1;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    state.displayFd = ConnectionNumber(info.info.x11.display);
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!xlib) return;
     using SetExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
@@ -472,6 +476,21 @@ bool OpenWindow() {
     return true;
 }
 
+// SDL's waits go on through a signal. Without end, the wait is ours: on the
+// display connection and on the pipe a signal writes to, once SDL has taken
+// everything that came already (as its own wait does).
+bool WaitForInputOrSignal() {
+    int wake = HostEndWakeFd();
+    if (state.displayFd < 0 || wake < 0) return SDL_WaitEventTimeout(nullptr, kLongestIdleWaitMs) == 1;
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    pollfd ready[2] = {{state.displayFd, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0) return false;
+    if (ready[1].revents != 0) return false;  // ending: the next check says so
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void PumpWindow(bool mayWait) {
     if (!state.window || HostDisplayLost()) {
         if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
@@ -493,11 +512,8 @@ void PumpWindow(bool mayWait) {
     // Returns at once when something is waiting; otherwise sleeps on the
     // display connection until an event or the timeout. The event stays
     // queued, to be taken in order.
-    // A wait without end would sleep through a signal: SDL's endless wait
-    // goes on after one, a wait with a timeout comes back.
     int wait = IdleWaitMs();
-    if (wait < 0) wait = kLongestIdleWaitMs;
-    bool arrived = SDL_WaitEventTimeout(nullptr, wait) == 1;
+    bool arrived = wait < 0 ? WaitForInputOrSignal() : SDL_WaitEventTimeout(nullptr, wait) == 1;
     state.lastPump = Clock::now();
     if (arrived)
         TakeQueued(true);

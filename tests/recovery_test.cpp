@@ -1,6 +1,7 @@
 // Keeping unsaved work when the program is made to end, and the prompt that
 // offers it at the next start.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -117,6 +118,8 @@ TEST_F(Recovery, SignalsEndTheProgramAtItsNextPoll) {
         CatchEndSignals();
         raise(s);
         EXPECT_EQ(HostEndStatus(), 128 + s);
+        pollfd wake{HostEndWakeFd(), POLLIN, 0};
+        EXPECT_EQ(poll(&wake, 1, 0), 1) << "a sleeping wait would come back";
         ProgramEnd end = ExpectEnd([] { PollEvent(); });
         EXPECT_EQ(end.status, 128 + s);
         EXPECT_EQ(end.line, "");

@@ -425,8 +425,8 @@ bool StartWindowSurface() {
 bool OpenWindow() {
     CloseWindow();
     // Ctrl-C and kill reach the program's own handlers rather than arriving
-    // as quit events, and the window neither blocks the screen saver nor bypasses
-    // the desktop's compositor.
+    // as quit events, and the window neither blocks the screen saver nor
+    // bypasses the desktop's compositor.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kIdleWaitMs = 4;
-constexpr int kLongestIdleWaitMs = 250;  // where nothing can wake a wait
+constexpr int kLongestIdleWaitMs = 250;
 constexpr int kSettlingPolls = 4;
 constexpr int kMaxScale = 16;
 
@@ -346,13 +346,8 @@ int IdleWaitMs() {
 // alone, and the next poll ends the program.
 int QuietIOError(Display*) { return 0; }
 
-void DisplayGone(Display*, void*) {
-    NoteDisplayLost();
-    // Wakes a wait for events that is under way.
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-}
+// A wait under way comes back by itself: the dead connection reads as ready.
+void DisplayGone(Display*, void*) { NoteDisplayLost(); }
 
 void WatchDisplay() {
     state.displayFd = -1;
@@ -476,17 +471,23 @@ bool OpenWindow() {
     return true;
 }
 
-// SDL's waits go on through a signal. Without end, the wait is ours: on the
-// display connection and on the pipe a signal writes to, once SDL has taken
-// everything that came already (as its own wait does).
-bool WaitForInputOrSignal() {
-    int wake = HostEndWakeFd();
-    if (state.displayFd < 0 || wake < 0) return SDL_WaitEventTimeout(nullptr, kLongestIdleWaitMs) == 1;
+// Waits up to timeoutMs (-1: without end) for an event. SDL's own waits go
+// on through a signal, and while one is under way SDL answers each event
+// with a wake-up message on a second display connection, which fails once
+// the window is gone or the server is. So the wait is ours: on the display
+// connection and on the pipe a signal writes to, once SDL has taken what
+// came already (as its own wait does).
+bool WaitForInput(int timeoutMs) {
+    if (state.displayFd < 0) {
+        if (timeoutMs < 0) timeoutMs = kLongestIdleWaitMs;  // nothing else would notice a signal
+        return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+    }
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    int wake = HostEndWakeFd();
     pollfd ready[2] = {{state.displayFd, POLLIN, 0}, {wake, POLLIN, 0}};
-    if (poll(ready, 2, -1) < 0) return false;
-    if (ready[1].revents != 0) return false;  // ending: the next check says so
+    if (poll(ready, wake >= 0 ? 2 : 1, timeoutMs) <= 0) return false;
+    if (wake >= 0 && ready[1].revents != 0) return false;  // ending: the next check says so
     SDL_PumpEvents();
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
@@ -513,7 +514,7 @@ void PumpWindow(bool mayWait) {
     // display connection until an event or the timeout. The event stays
     // queued, to be taken in order.
     int wait = IdleWaitMs();
-    bool arrived = wait < 0 ? WaitForInputOrSignal() : SDL_WaitEventTimeout(nullptr, wait) == 1;
+    bool arrived = WaitForInput(wait);
     state.lastPump = Clock::now();
     if (arrived)
         TakeQueued(true);

@@ -97,4 +97,5 @@ int HostEndStatus();      // 0 while nothing asks the program to end
 bool HostDisplayLost();   // the display connection went away
 void NoteDisplayLost();   // the window backend's part
 void CheckHostEnd();      // throws the ProgramEnd once something asks
+int HostEndWakeFd();      // readable once a signal came; -1 before CatchEndSignals
 void ForgetHostEnd();     // tests: back to nothing asked, default signals

@@ -1,6 +1,8 @@
 // Signals that ask the program to end, and the lost display. A handler may
 // only set a flag: the polls notice it and end through the usual path.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "device.h"
 #include "runtime.h"
@@ -11,14 +13,23 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t endSignal;
 volatile sig_atomic_t displayLost;
+// Written by the handler, so that a wait on it comes back: the one thing a
+// handler can do to wake a sleeping poll without a race.
+int wakePipe[2] = {-1, -1};
 
 void OnEndSignal(int signal) {
     if (endSignal == 0) endSignal = signal;
+    if (wakePipe[1] >= 0) {
+        char byte = 1;
+        ssize_t ignored = write(wakePipe[1], &byte, 1);
+        (void)ignored;
+    }
 }
 
 }  // namespace
 
 void CatchEndSignals() {
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     struct sigaction action{};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
@@ -35,6 +46,8 @@ int HostEndStatus() {
 
 bool HostDisplayLost() { return displayLost != 0; }
 
+int HostEndWakeFd() { return wakePipe[0]; }
+
 void NoteDisplayLost() { displayLost = 1; }
 
 void CheckHostEnd() {
@@ -47,4 +60,7 @@ void ForgetHostEnd() {
     for (int s : kEndSignals) sigaction(s, &action, nullptr);
     endSignal = 0;
     displayLost = 0;
+    char byte;
+    while (wakePipe[0] >= 0 && read(wakePipe[0], &byte, 1) == 1) {
+    }
 }

@@ -15,6 +15,7 @@
 // After our own names: Xlib's macros (None, Bool, ...) stay out of them.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 namespace {
 
@@ -152,6 +153,7 @@ struct WindowState {
     Clock::duration presentInterval;
     Clock::time_point lastPresent;
     Clock::time_point lastPump;
+    int displayFd;  // the X connection; -1 on other video drivers
 };
 
 WindowState state;
@@ -362,18 +364,15 @@ int IdleWaitMs() {
 // alone, and the next poll ends the program.
 int QuietIOError(Display*) { return 0; }
 
-void DisplayGone(Display*, void*) {
-    NoteDisplayLost();
-    // Wakes a wait for events that is under way.
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-}
+// A wait under way comes back by itself: the dead connection reads as ready.
+void DisplayGone(Display*, void*) { NoteDisplayLost(); }
 
 void WatchDisplay() {
+    state.displayFd = -1;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(state.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    state.displayFd = ConnectionNumber(info.info.x11.display);
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!xlib) return;
     using SetExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
@@ -439,8 +438,8 @@ bool StartWindowSurface() {
 bool OpenWindow() {
     CloseWindow();
     // Ctrl-C and kill reach the program's own handlers rather than arriving
-    // as quit events, and the window neither blocks the screen saver nor bypasses
-    // the desktop's compositor.
+    // as quit events, and the window neither blocks the screen saver nor
+    // bypasses the desktop's compositor.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -490,6 +489,27 @@ bool OpenWindow() {
     return true;
 }
 
+// Waits up to timeoutMs (-1: without end) for an event. SDL's own waits go
+// on through a signal, and while one is under way SDL answers each event
+// with a wake-up message on a second display connection, which fails once
+// the window is gone or the server is. So the wait is ours: on the display
+// connection and on the pipe a signal writes to, once SDL has taken what
+// came already (as its own wait does).
+bool WaitForInput(int timeoutMs) {
+    if (state.displayFd < 0) {
+        if (timeoutMs < 0) timeoutMs = kLongestIdleWaitMs;  // nothing else would notice a signal
+        return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+    }
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    int wake = HostEndWakeFd();
+    pollfd ready[2] = {{state.displayFd, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (poll(ready, wake >= 0 ? 2 : 1, timeoutMs) <= 0) return false;
+    if (wake >= 0 && ready[1].revents != 0) return false;  // ending: the next check says so
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void PumpWindow(bool mayWait) {
     if (!state.window || HostDisplayLost()) {
         if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
@@ -511,11 +531,8 @@ void PumpWindow(bool mayWait) {
     // Returns at once when something is waiting; otherwise sleeps on the
     // display connection until an event or the timeout. The event stays
     // queued, to be taken in order.
-    // A wait without end would sleep through a signal: SDL's endless wait
-    // goes on after one, a wait with a timeout comes back.
     int wait = IdleWaitMs();
-    if (wait < 0) wait = kLongestIdleWaitMs;
-    bool arrived = SDL_WaitEventTimeout(nullptr, wait) == 1;
+    bool arrived = WaitForInput(wait);
     state.lastPump = Clock::now();
     if (arrived)
         TakeQueued(true);

@@ -1,10 +1,12 @@
 // Keeping unsaved work when the program is made to end, and the prompt that
 // offers it at the next start.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "editor/about_box.h"
@@ -117,6 +119,8 @@ TEST_F(Recovery, SignalsEndTheProgramAtItsNextPoll) {
         CatchEndSignals();
         raise(s);
         EXPECT_EQ(HostEndStatus(), 128 + s);
+        pollfd wake{HostEndWakeFd(), POLLIN, 0};
+        EXPECT_EQ(poll(&wake, 1, 0), 1) << "a sleeping wait would come back";
         ProgramEnd end = ExpectEnd([] { PollEvent(); });
         EXPECT_EQ(end.status, 128 + s);
         EXPECT_EQ(end.line, "");
@@ -135,6 +139,47 @@ TEST_F(Recovery, SignalsEndTheProgramAtItsNextPoll) {
     ProgramEnd end = ExpectEnd([] { dispatchCommand(); });
     EXPECT_EQ(end.status, 128 + SIGTERM);
     EXPECT_EQ(DialogCaption(), "Arrrrrgggh!!!!") << "ended from inside the prompt";
+}
+
+// A SIGTERM at some moment of a save: the save is finished or abandoned,
+// the file is whole (old or new), no temporary file is left, and the program
+// ends at its next poll.
+TEST_F(Recovery, ASaveUnderWayWhenASignalComesIsFinishedOrAbandoned) {
+    std::string target = dir / "t.til";
+    timer_t timer;
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGTERM;
+    ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+    int finished = 0, abandoned = 0;
+    for (int round = 0; round < 40; ++round) {
+        ForgetHostEnd();
+        CatchEndSignals();
+        std::vector<uint8_t> before = ReadFileBytes(target);
+        WorkTile[0] = static_cast<uint8_t>(round + 1);
+        itimerspec when{};
+        when.it_value.tv_nsec = 20000 + 7919 * (round % 40);  // somewhere in the save, or after it
+        timer_settime(timer, 0, &when, nullptr);
+        writeBackWorkTile();
+        bool saved = SaveTileFile(target);
+        while (HostEndStatus() == 0) {
+        }
+        std::vector<uint8_t> after = ReadFileBytes(target);
+        ASSERT_EQ(after.size(), 17152u) << round;
+        if (saved) {
+            EXPECT_EQ(after[768], round + 1) << round;
+            ++finished;
+        } else {
+            EXPECT_EQ(after, before) << round;
+            ++abandoned;
+        }
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"t.til"}) << "round " << round;
+        EXPECT_EQ(ExpectEnd([] { PollEvent(); }).status, 128 + SIGTERM);
+    }
+    timer_delete(timer);
+    std::printf("signal during a save: %d finished, %d abandoned\n", finished, abandoned);
 }
 
 // At start-up each recovered file is offered in turn: Keep leaves it, Delete

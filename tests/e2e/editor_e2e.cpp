@@ -1347,7 +1347,8 @@ TEST_F(EditorRun, AFastDragPaintsEveryCellOnTheLineInEachGeometry) {
                         Spot at = corner({x, y});
                         uint8_t v = cells[y * g.columns + x];
                         if (screen[at.y * kWidth + at.x] != ShownColour(palette, v) && ++count <= 3)
-                            wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") not " + std::to_string(v) + ";";
+                            wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") not " +
+                                     std::to_string(v) + ";";
                     }
                 return count == 0 ? "" : std::to_string(count) + " cells wrong:" + wrong;
             });

@@ -576,8 +576,8 @@ TEST_P(SoakTest, RandomEventsKeepEveryInvariant) {
                 undos);
     EXPECT_GT(strokeSteps, 100);
     std::printf("soak: %ld events (%ld keys, %ld system closes) in %ld gestures and %ld passes; %ld dialogs opened "
-                "and %ld closed, %ld saves or loads, %ld quits, %ld stroke steps; %ld invariant checks; at most %ld blocks "
-                "kept across passes\n",
+                "and %ld closed, %ld saves or loads, %ld quits, %ld stroke steps; %ld invariant checks; at most %ld "
+                "blocks kept across passes\n",
                 hand.events, hand.keys, hand.closes, hand.gestures, passes, dialogs.opened, dialogs.closed,
                 savesAndLoads, quits, strokeSteps, breaks.checks + dialogs.closed, mostKept);
 }

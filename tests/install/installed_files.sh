@@ -35,8 +35,13 @@ share/man/man1/pixdump.1.gz
 share/man/man1/tessary.1.gz
 share/man/man1/tilpng.1.gz
 share/mime/packages/tessary-tiles.xml
+share/tessary/gameboy/crt0.s
+share/tessary/gameboy/make_c_rom.sh
+share/tessary/gameboy/make_rgbds_rom.sh
 share/tessary/gameboy/make_rom.sh
 share/tessary/gameboy/show_tiles.s
+share/tessary/gameboy/show_tiles_main.c
+share/tessary/gameboy/show_tiles_rgbds.asm
 LIST
 (cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/found"
 diff -u "$work/expected" "$work/found" >&2 || fail "installed files differ from the list (- expected, + found)"
@@ -50,13 +55,19 @@ for page in tessary pixdump tilpng; do
     gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null || fail "$page.1.gz is not gzip"
 done
 
-# The installed ROM builder finds its start-up code beside it.
+for script in make_rom.sh make_rgbds_rom.sh make_c_rom.sh; do
+    [ -x "$prefix/share/tessary/gameboy/$script" ] || fail "share/tessary/gameboy/$script is not executable"
+done
+# The installed ROM builders find their start-up code beside them.
 rom_builder=$prefix/share/tessary/gameboy/make_rom.sh
 [ -x "$rom_builder" ] || fail "share/tessary/gameboy/make_rom.sh is not executable"
 head -c 17152 /dev/zero >"$work/blank.til"
 if command -v sdasgb >/dev/null; then
     PIXDUMP=$prefix/bin/pixdump "$rom_builder" "$work/blank.til" "$work/blank.gb" 0 1 >"$work/rom.log" 2>&1 &&
         [ -s "$work/blank.gb" ] || { cat "$work/rom.log" >&2; fail "the installed make_rom.sh builds no ROM"; }
+    PIXDUMP=$prefix/bin/pixdump "$prefix/share/tessary/gameboy/make_c_rom.sh" "$work/blank.til" "$work/blank_c.gb" \
+        >"$work/rom_c.log" 2>&1 && [ -s "$work/blank_c.gb" ] ||
+        { cat "$work/rom_c.log" >&2; fail "the installed make_c_rom.sh builds no ROM"; }
 else
     fail "sdasgb is missing (Debian package sdcc)"
 fi

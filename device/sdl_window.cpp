@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "backend.h"
+#include "pacing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PacingClock;
 
-constexpr int kIdleWaitMs = 4;
-constexpr int kSettlingPolls = 4;
+constexpr int kNoWindowWaitMs = 4;
 constexpr int kMaxScale = 16;
 
 // SDL falls back to these when there is no display; they show nothing.
@@ -114,9 +114,7 @@ struct WindowState {
     bool shown;  // mapped at the first present, so that nothing undrawn shows
     int scale;
     bool captured;
-    // Polls since the last input or present; the program may still be acting
-    // on what came in, so a few short waits come before sleeping.
-    int quietPolls;
+    PacingState pacing;
     // Mouse reads since a button last changed. A change waits in the queue
     // until the one before it has been seen by two reads, which is what one
     // pass of the event loop takes, so a quick click is never lost between
@@ -126,8 +124,6 @@ struct WindowState {
     uint32_t colours[256];
     uint8_t coloursDac[256][3];
     const SDL_PixelFormat* coloursFormat;
-    Clock::duration presentInterval;
-    Clock::time_point lastPresent;
     Clock::time_point lastPump;
 };
 
@@ -200,6 +196,12 @@ bool ButtonChange(const SDL_Event& event) {
     return (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && ButtonBit(event.button.button);
 }
 
+// What the screen shows in answer to a button or a key is never held back.
+InputKind KindOf(const SDL_Event& event) {
+    bool answered = ButtonChange(event) || event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT;
+    return answered ? InputKind::Answered : InputKind::Motion;
+}
+
 // Takes the events already queued, without asking the X server for more.
 // A key test (no mouse read) takes no button change at all.
 void TakeQueued(bool mouseRead) {
@@ -210,7 +212,7 @@ void TakeQueued(bool mouseRead) {
             state.readsSinceButtonChange = 0;
         }
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        state.quietPolls = 0;
+        PacingTook(state.pacing, KindOf(event), Clock::now());
         if (!HandleEvent(event)) break;
     }
 }
@@ -307,26 +309,11 @@ void Present() {
     else
         PresentWithRenderer();
     gDevice.changedCount = 0;
-    state.quietPolls = 0;
-    state.lastPresent = Clock::now();
+    PacingPresented(state.pacing, Clock::now());
 }
 
 void PresentIfDue() {
-    if (ScreenChanged() && Clock::now() - state.lastPresent >= state.presentInterval) Present();
-}
-
-// How long an idle poll may wait (-1: until the next event). A pending
-// change waits until it is due to be presented; while a button is held, or
-// just after input when the program may still be acting on it, a few
-// milliseconds; once all is quiet, until something happens.
-int IdleWaitMs() {
-    if (ScreenChanged()) {
-        auto untilDue = state.lastPresent + state.presentInterval - Clock::now();
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(untilDue).count();
-        return static_cast<int>(std::clamp<long long>(ms, 0, 1000));
-    }
-    if (gDevice.hostButtons != 0 || state.quietPolls < kSettlingPolls) return kIdleWaitMs;
-    return -1;
+    if (ScreenChanged() && PacingPresentDue(state.pacing, Clock::now())) Present();
 }
 
 void CloseWindow() {
@@ -394,6 +381,9 @@ bool OpenWindow() {
     // A window close arrives as a window event; with the quit event as well,
     // one click would count as two requests.
     SDL_EventState(SDL_QUIT, SDL_IGNORE);
+    // A poll's end marker would be taken as input, and taking input keeps
+    // the next poll from sleeping.
+    SDL_EventState(SDL_POLLSENTINEL, SDL_IGNORE);
 
     state.scale = ScaleFromEnvironment();
     if (state.scale == 0) state.scale = ScaleThatFits();
@@ -413,7 +403,7 @@ bool OpenWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(state.window), 0), &mode) == 0)
         refresh = mode.refresh_rate;
     if (refresh <= 0) refresh = 60;
-    state.presentInterval = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh;
+    PacingStart(state.pacing, std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh);
 
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -427,7 +417,7 @@ bool OpenWindow() {
 
 void PumpWindow(bool mayWait) {
     if (!state.window) {
-        if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
+        if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kNoWindowWaitMs));
         return;
     }
     if (!mayWait) {
@@ -446,13 +436,13 @@ void PumpWindow(bool mayWait) {
     // Returns at once when something is waiting; otherwise sleeps on the
     // display connection until an event or the timeout. The event stays
     // queued, to be taken in order.
-    int wait = IdleWaitMs();
+    int wait = PacingWaitMs(state.pacing, ScreenChanged(), gDevice.hostButtons != 0, Clock::now());
     bool arrived = (wait < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, wait)) == 1;
     state.lastPump = Clock::now();
     if (arrived)
         TakeQueued(true);
     else
-        ++state.quietPolls;
+        PacingQuietPoll(state.pacing);
     PresentIfDue();
 }
 

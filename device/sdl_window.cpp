@@ -202,9 +202,11 @@ InputKind KindOf(const SDL_Event& event) {
     return answered ? InputKind::Answered : InputKind::Motion;
 }
 
-// Takes the events already queued, without asking the X server for more.
-// A key test (no mouse read) takes no button change at all.
-void TakeQueued(bool mouseRead) {
+// Takes the events already queued, without asking the X server for more;
+// true when it took any. A key test (no mouse read) takes no button change
+// at all.
+bool TakeQueued(bool mouseRead) {
+    bool took = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (ButtonChange(event)) {
@@ -212,9 +214,11 @@ void TakeQueued(bool mouseRead) {
             state.readsSinceButtonChange = 0;
         }
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        took = true;
         PacingTook(state.pacing, KindOf(event), Clock::now());
         if (!HandleEvent(event)) break;
     }
+    return took;
 }
 
 void UpdateColours(const SDL_PixelFormat* format) {
@@ -231,6 +235,17 @@ void UpdateColours(const SDL_PixelFormat* format) {
     }
 }
 
+// One row of screen pixels into 4-byte target pixels, each repeated
+// kScale times; a fixed count lets the compiler unroll the repeats, which
+// is most of an answer's present at scale 2 and above.
+template <int kScale>
+void WidenRow(const uint8_t* source, int width, uint32_t* out) {
+    for (int x = 0; x < width; ++x, out += kScale) {
+        uint32_t c = state.colours[source[x]];
+        for (int k = 0; k < kScale; ++k) out[k] = c;
+    }
+}
+
 // One area of the screen into target pixels, each screen pixel a square of
 // scale x scale; topLeft is where the area's first pixel goes.
 void ConvertArea(const ScreenArea& a, uint8_t* topLeft, int pitch, int bytesPerPixel, int scale) {
@@ -239,11 +254,15 @@ void ConvertArea(const ScreenArea& a, uint8_t* topLeft, int pitch, int bytesPerP
     for (int y = a.y1; y <= a.y2; ++y) {
         const uint8_t* source = gDevice.pixels + y * kScreenWidth + a.x1;
         uint8_t* row = topLeft + static_cast<ptrdiff_t>(y - a.y1) * scale * pitch;
-        if (bytesPerPixel == 4 && scale == 1) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(row);
-            for (int x = 0; x < width; ++x) out[x] = state.colours[source[x]];
+        uint32_t* out = reinterpret_cast<uint32_t*>(row);
+        if (bytesPerPixel == 4 && scale <= 4) {
+            switch (scale) {
+            case 1: WidenRow<1>(source, width, out); break;
+            case 2: WidenRow<2>(source, width, out); break;
+            case 3: WidenRow<3>(source, width, out); break;
+            default: WidenRow<4>(source, width, out); break;
+            }
         } else if (bytesPerPixel == 4) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(row);
             for (int x = 0; x < width; ++x)
                 for (int k = 0; k < scale; ++k) *out++ = state.colours[source[x]];
         } else {
@@ -312,8 +331,16 @@ void Present() {
     PacingPresented(state.pacing, Clock::now());
 }
 
+// A button change still queued will be taken within a pass or two: what is
+// drawn until then (a button's pressed look, when a press and its release
+// came together) goes out with the answer to it rather than just before.
+bool ButtonChangeQueued() {
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) == 1;
+}
+
 void PresentIfDue() {
-    if (ScreenChanged() && PacingPresentDue(state.pacing, Clock::now())) Present();
+    if (ScreenChanged() && PacingPresentDue(state.pacing, Clock::now()) && !ButtonChangeQueued()) Present();
 }
 
 void CloseWindow() {
@@ -427,8 +454,8 @@ void PumpWindow(bool mayWait) {
             SDL_PumpEvents();
             state.lastPump = Clock::now();
         }
-        TakeQueued(false);
-        PresentIfDue();
+        // What was just taken is not drawn yet: it goes out with its answer.
+        if (!TakeQueued(false)) PresentIfDue();
         return;
     }
     PresentIfDue();
@@ -439,10 +466,10 @@ void PumpWindow(bool mayWait) {
     int wait = PacingWaitMs(state.pacing, ScreenChanged(), gDevice.hostButtons != 0, Clock::now());
     bool arrived = (wait < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, wait)) == 1;
     state.lastPump = Clock::now();
-    if (arrived)
-        TakeQueued(true);
-    else
+    if (!arrived)
         PacingQuietPoll(state.pacing);
+    else if (TakeQueued(true))
+        return;
     PresentIfDue();
 }
 

@@ -136,12 +136,28 @@ void SetPosition(int x, int y) {
 }
 
 // While a button is held the mouse stays ours outside the window too, so
-// that a drag keeps reporting.
-void UpdateCapture() {
-    bool held = gDevice.hostButtons != 0;
-    if (held == state.captured) return;
-    state.captured = held;
-    SDL_CaptureMouse(held ? SDL_TRUE : SDL_FALSE);
+// that a drag keeps reporting. Each change of that is a round trip to the X
+// server, kept out of the way of answers: a press whose release is already
+// queued takes nothing, and the mouse is given back at the next poll, after
+// the answer to the release has been presented.
+bool ReleaseQueued(uint8_t button) {
+    SDL_Event events[8];
+    int n = SDL_PeepEvents(events, 8, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    for (int i = 0; i < n; ++i)
+        if (events[i].button.button == button) return true;
+    return false;
+}
+
+void CaptureWhileHeld(uint8_t button) {
+    if (state.captured || gDevice.hostButtons == 0 || ReleaseQueued(button)) return;
+    state.captured = true;
+    SDL_CaptureMouse(SDL_TRUE);
+}
+
+void GiveBackCapture() {
+    if (!state.captured || gDevice.hostButtons != 0) return;
+    state.captured = false;
+    SDL_CaptureMouse(SDL_FALSE);
 }
 
 // False after a button change: the caller then stops taking events, so that
@@ -162,7 +178,7 @@ bool HandleEvent(const SDL_Event& event) {
             gDevice.hostButtons |= bit;
         else
             gDevice.hostButtons &= ~bit;
-        UpdateCapture();
+        if (event.type == SDL_MOUSEBUTTONDOWN) CaptureWhileHeld(event.button.button);
         return gDevice.hostButtons == before;
     }
     case SDL_TEXTINPUT:
@@ -254,17 +270,17 @@ void ConvertArea(const ScreenArea& a, uint8_t* topLeft, int pitch, int bytesPerP
     for (int y = a.y1; y <= a.y2; ++y) {
         const uint8_t* source = gDevice.pixels + y * kScreenWidth + a.x1;
         uint8_t* row = topLeft + static_cast<ptrdiff_t>(y - a.y1) * scale * pitch;
-        uint32_t* out = reinterpret_cast<uint32_t*>(row);
-        if (bytesPerPixel == 4 && scale <= 4) {
+        if (bytesPerPixel == 4) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(row);
             switch (scale) {
             case 1: WidenRow<1>(source, width, out); break;
             case 2: WidenRow<2>(source, width, out); break;
             case 3: WidenRow<3>(source, width, out); break;
-            default: WidenRow<4>(source, width, out); break;
+            case 4: WidenRow<4>(source, width, out); break;
+            default:
+                for (int x = 0; x < width; ++x)
+                    for (int k = 0; k < scale; ++k) *out++ = state.colours[source[x]];
             }
-        } else if (bytesPerPixel == 4) {
-            for (int x = 0; x < width; ++x)
-                for (int k = 0; k < scale; ++k) *out++ = state.colours[source[x]];
         } else {
             // Pixels of 1 to 3 bytes keep their value's low bytes (little-endian).
             uint8_t* out = row;
@@ -459,6 +475,7 @@ void PumpWindow(bool mayWait) {
         return;
     }
     PresentIfDue();
+    GiveBackCapture();
     ++state.readsSinceButtonChange;
     // Returns at once when something is waiting; otherwise sleeps on the
     // display connection until an event or the timeout. The event stays

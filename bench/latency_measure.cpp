@@ -105,6 +105,9 @@ std::vector<uint8_t> WholeFile() {
         file[3 * i + 1] = static_cast<uint8_t>(63 - i % 64);
         file[3 * i + 2] = static_cast<uint8_t>(i / 4);
     }
+    // The toolkit draws with entries 249 to 254; the file keeps them.
+    const uint8_t toolkit[6][3] = {{63, 63, 63}, {50, 50, 50}, {33, 33, 33}, {0, 0, 0}, {0, 0, 32}, {63, 63, 50}};
+    for (int i = 0; i < 6; ++i) std::copy(toolkit[i], toolkit[i] + 3, file.begin() + 3 * (249 + i));
     for (int n = 1024; n < 16384; ++n) file[768 + n] = static_cast<uint8_t>((n * 37 + 11) % 256);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {

@@ -87,6 +87,9 @@ void HeadlessQueueKeys(const std::string& text);
 void HeadlessQueueExtendedKey(uint8_t scanCode);
 void HeadlessRequestClose();
 int HeadlessPolls();  // number of HostPoll calls so far
+// How long the window would have waited for input before the last HostPoll
+// took its mouse state (-1: until input came); the headless device never waits.
+int HeadlessLastWaitMs();
 const std::string& HeadlessTitle();  // the last title set
 // Runs after every host poll has taken its mouse state, so that a test can
 // look at the screen in the middle of a press. An empty hook removes it.

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "backend.h"
+#include "pacing.h"
 
 namespace {
 
@@ -15,10 +16,14 @@ public:
         if (!mayWait) return;  // only mouse reads consume the script
         ++reads;
         gDevice.changedCount = 0;  // a poll presents, as the window does
+        // The wait the window would make here; nothing sleeps.
+        lastWaitMs = PacingWaitMs(pacing, false, gDevice.hostButtons != 0, PacingClock::now());
+        bool taken = false;
         if (!script.empty()) {
-            Apply(script.front());
+            taken = Take(script.front());
             script.pop_front();
         }
+        if (!taken) PacingQuietPoll(pacing);
         if (hook) hook();
     }
     void SetTitle(const char* t) override { title = t; }
@@ -30,7 +35,17 @@ public:
         gDevice.hostButtons = s.buttons;
     }
 
+    // A state that differs from the last is input, taken as the window takes it.
+    bool Take(MouseState s) {
+        bool buttons = s.buttons != gDevice.hostButtons, moved = s.x != gDevice.hostX || s.y != gDevice.hostY;
+        if (buttons || moved) PacingTook(pacing, buttons ? HostInput::Answered : HostInput::Motion, PacingClock::now());
+        Apply(s);
+        return buttons || moved;
+    }
+
     std::deque<MouseState> script;
+    PacingState pacing;
+    int lastWaitMs = 0;
     int reads = 0;
     std::function<void()> hook;
     std::string title;
@@ -65,6 +80,8 @@ void HeadlessReset() {
     std::memset(&gDevice, 0, sizeof gDevice);
     headless.script.clear();
     headless.reads = 0;
+    PacingStart(headless.pacing, std::chrono::microseconds(16667));
+    headless.lastWaitMs = 0;
     headless.hook = nullptr;
     headless.title.clear();
     ClearKeys();
@@ -89,6 +106,8 @@ void HeadlessQueueExtendedKey(uint8_t scanCode) { PushExtendedKey(scanCode); }
 void HeadlessRequestClose() { gDevice.closeRequested = true; }
 
 int HeadlessPolls() { return headless.reads; }
+
+int HeadlessLastWaitMs() { return headless.lastWaitMs; }
 
 const std::string& HeadlessTitle() { return headless.title; }
 

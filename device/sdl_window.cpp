@@ -16,14 +16,14 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include "pacing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PacingClock;
 
-constexpr int kIdleWaitMs = 4;
+constexpr int kNoWindowWaitMs = 4;
 constexpr int kLongestIdleWaitMs = 250;
-constexpr int kSettlingPolls = 4;
 constexpr int kMaxScale = 16;
 
 // SDL falls back to these when there is no display; they show nothing.
@@ -138,9 +138,7 @@ struct WindowState {
     bool shown;  // mapped at the first present, so that nothing undrawn shows
     int scale;
     bool captured;
-    // Polls since the last input or present; the program may still be acting
-    // on what came in, so a few short waits come before sleeping.
-    int quietPolls;
+    PacingState pacing;
     // Mouse reads since a button last changed. A change waits in the queue
     // until the one before it has been seen by two reads, which is what one
     // pass of the event loop takes, so a quick click is never lost between
@@ -150,8 +148,6 @@ struct WindowState {
     uint32_t colours[256];
     uint8_t coloursDac[256][3];
     const SDL_PixelFormat* coloursFormat;
-    Clock::duration presentInterval;
-    Clock::time_point lastPresent;
     Clock::time_point lastPump;
     int displayFd;  // the X connection; -1 on other video drivers
 };
@@ -165,12 +161,28 @@ void SetPosition(int x, int y) {
 }
 
 // While a button is held the mouse stays ours outside the window too, so
-// that a drag keeps reporting.
-void UpdateCapture() {
-    bool held = gDevice.hostButtons != 0;
-    if (held == state.captured) return;
-    state.captured = held;
-    SDL_CaptureMouse(held ? SDL_TRUE : SDL_FALSE);
+// that a drag keeps reporting. Each change of that is a round trip to the X
+// server, kept out of the way of answers: a press whose release is already
+// queued takes nothing, and the mouse is given back at the next poll, after
+// the answer to the release has been presented.
+bool ReleaseQueued(uint8_t button) {
+    SDL_Event events[8];
+    int n = SDL_PeepEvents(events, 8, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    for (int i = 0; i < n; ++i)
+        if (events[i].button.button == button) return true;
+    return false;
+}
+
+void CaptureWhileHeld(uint8_t button) {
+    if (state.captured || gDevice.hostButtons == 0 || ReleaseQueued(button)) return;
+    state.captured = true;
+    SDL_CaptureMouse(SDL_TRUE);
+}
+
+void GiveBackCapture() {
+    if (!state.captured || gDevice.hostButtons != 0) return;
+    state.captured = false;
+    SDL_CaptureMouse(SDL_FALSE);
 }
 
 // False after a button change: the caller then stops taking events, so that
@@ -191,7 +203,7 @@ bool HandleEvent(const SDL_Event& event) {
             gDevice.hostButtons |= bit;
         else
             gDevice.hostButtons &= ~bit;
-        UpdateCapture();
+        if (event.type == SDL_MOUSEBUTTONDOWN) CaptureWhileHeld(event.button.button);
         return gDevice.hostButtons == before;
     }
     case SDL_TEXTINPUT:
@@ -225,11 +237,18 @@ bool ButtonChange(const SDL_Event& event) {
     return (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && ButtonBit(event.button.button);
 }
 
-// Takes the events already queued, without asking the X server for more.
-// A key test (no mouse read) takes no button change at all.
-// A move while a button is held is seen held before the button changes, so
-// that a drag released at once still reaches its last position.
-void TakeQueued(bool mouseRead) {
+// What the screen shows in answer to a button or a key is never held back.
+HostInput KindOf(const SDL_Event& event) {
+    bool answered = ButtonChange(event) || event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT;
+    return answered ? HostInput::Answered : HostInput::Motion;
+}
+
+// Takes the events already queued, without asking the X server for more;
+// true when it took any. A key test (no mouse read) takes no button change
+// at all. A move while a button is held is seen held before the button
+// changes, so that a drag released at once still reaches its last position.
+bool TakeQueued(bool mouseRead) {
+    bool took = false;
     SDL_Event event;
     bool draggedHere = false;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -239,9 +258,11 @@ void TakeQueued(bool mouseRead) {
         }
         draggedHere = draggedHere || (event.type == SDL_MOUSEMOTION && gDevice.hostButtons != 0);
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        state.quietPolls = 0;
+        took = true;
+        PacingTook(state.pacing, KindOf(event), Clock::now());
         if (!HandleEvent(event)) break;
     }
+    return took;
 }
 
 void UpdateColours(const SDL_PixelFormat* format) {
@@ -258,6 +279,17 @@ void UpdateColours(const SDL_PixelFormat* format) {
     }
 }
 
+// One row of screen pixels into 4-byte target pixels, each repeated
+// kScale times; a fixed count lets the compiler unroll the repeats, which
+// is most of an answer's present at scale 2 and above.
+template <int kScale>
+void WidenRow(const uint8_t* source, int width, uint32_t* out) {
+    for (int x = 0; x < width; ++x, out += kScale) {
+        uint32_t c = state.colours[source[x]];
+        for (int k = 0; k < kScale; ++k) out[k] = c;
+    }
+}
+
 // One area of the screen into target pixels, each screen pixel a square of
 // scale x scale; topLeft is where the area's first pixel goes.
 void ConvertArea(const ScreenArea& a, uint8_t* topLeft, int pitch, int bytesPerPixel, int scale) {
@@ -266,13 +298,17 @@ void ConvertArea(const ScreenArea& a, uint8_t* topLeft, int pitch, int bytesPerP
     for (int y = a.y1; y <= a.y2; ++y) {
         const uint8_t* source = gDevice.pixels + y * kScreenWidth + a.x1;
         uint8_t* row = topLeft + static_cast<ptrdiff_t>(y - a.y1) * scale * pitch;
-        if (bytesPerPixel == 4 && scale == 1) {
+        if (bytesPerPixel == 4) {
             uint32_t* out = reinterpret_cast<uint32_t*>(row);
-            for (int x = 0; x < width; ++x) out[x] = state.colours[source[x]];
-        } else if (bytesPerPixel == 4) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(row);
-            for (int x = 0; x < width; ++x)
-                for (int k = 0; k < scale; ++k) *out++ = state.colours[source[x]];
+            switch (scale) {
+            case 1: WidenRow<1>(source, width, out); break;
+            case 2: WidenRow<2>(source, width, out); break;
+            case 3: WidenRow<3>(source, width, out); break;
+            case 4: WidenRow<4>(source, width, out); break;
+            default:
+                for (int x = 0; x < width; ++x)
+                    for (int k = 0; k < scale; ++k) *out++ = state.colours[source[x]];
+            }
         } else {
             // Pixels of 1 to 3 bytes keep their value's low bytes (little-endian).
             uint8_t* out = row;
@@ -336,26 +372,19 @@ void Present() {
     else
         PresentWithRenderer();
     gDevice.changedCount = 0;
-    state.quietPolls = 0;
-    state.lastPresent = Clock::now();
+    PacingPresented(state.pacing, Clock::now());
+}
+
+// A button change still queued will be taken within a pass or two: what is
+// drawn until then (a button's pressed look, when a press and its release
+// came together) goes out with the answer to it rather than just before.
+bool ButtonChangeQueued() {
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) == 1;
 }
 
 void PresentIfDue() {
-    if (ScreenChanged() && Clock::now() - state.lastPresent >= state.presentInterval) Present();
-}
-
-// How long an idle poll may wait (-1: until the next event). A pending
-// change waits until it is due to be presented; while a button is held, or
-// just after input when the program may still be acting on it, a few
-// milliseconds; once all is quiet, until something happens.
-int IdleWaitMs() {
-    if (ScreenChanged()) {
-        auto untilDue = state.lastPresent + state.presentInterval - Clock::now();
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(untilDue).count();
-        return static_cast<int>(std::clamp<long long>(ms, 0, 1000));
-    }
-    if (gDevice.hostButtons != 0 || state.quietPolls < kSettlingPolls) return kIdleWaitMs;
-    return -1;
+    if (ScreenChanged() && PacingPresentDue(state.pacing, Clock::now()) && !ButtonChangeQueued()) Present();
 }
 
 // The X server gone: Xlib's default ends the program on the spot. Its exit
@@ -457,6 +486,9 @@ bool OpenWindow() {
     // A window close arrives as a window event; with the quit event as well,
     // one click would count as two requests.
     SDL_EventState(SDL_QUIT, SDL_IGNORE);
+    // A poll's end marker would be taken as input, and taking input keeps
+    // the next poll from sleeping.
+    SDL_EventState(SDL_POLLSENTINEL, SDL_IGNORE);
 
     state.scale = ScaleFromEnvironment();
     if (state.scale == 0) state.scale = ScaleThatFits();
@@ -476,7 +508,7 @@ bool OpenWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(state.window), 0), &mode) == 0)
         refresh = mode.refresh_rate;
     if (refresh <= 0) refresh = 60;
-    state.presentInterval = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh;
+    PacingStart(state.pacing, std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh);
 
     WatchDisplay();
     SDL_ShowCursor(SDL_DISABLE);
@@ -512,7 +544,7 @@ bool WaitForInput(int timeoutMs) {
 
 void PumpWindow(bool mayWait) {
     if (!state.window || HostDisplayLost()) {
-        if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
+        if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kNoWindowWaitMs));
         return;
     }
     if (!mayWait) {
@@ -522,22 +554,23 @@ void PumpWindow(bool mayWait) {
             SDL_PumpEvents();
             state.lastPump = Clock::now();
         }
-        TakeQueued(false);
-        PresentIfDue();
+        // What was just taken is not drawn yet: it goes out with its answer.
+        if (!TakeQueued(false)) PresentIfDue();
         return;
     }
     PresentIfDue();
+    GiveBackCapture();
     ++state.readsSinceButtonChange;
     // Returns at once when something is waiting; otherwise sleeps on the
     // display connection until an event or the timeout. The event stays
     // queued, to be taken in order.
-    int wait = IdleWaitMs();
+    int wait = PacingWaitMs(state.pacing, ScreenChanged(), gDevice.hostButtons != 0, Clock::now());
     bool arrived = WaitForInput(wait);
     state.lastPump = Clock::now();
-    if (arrived)
-        TakeQueued(true);
-    else
-        ++state.quietPolls;
+    if (!arrived)
+        PacingQuietPoll(state.pacing);
+    else if (TakeQueued(true))
+        return;
     PresentIfDue();
 }
 

@@ -5,6 +5,7 @@
 
 #include "backend.h"
 #include "png/png_writer.h"
+#include "tilefile/tile_format.h"
 
 bool WriteScreenPng(const std::string& path) {
     uint8_t palette[256 * 3];

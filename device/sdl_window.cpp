@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "../tilefile/tile_format.h"
 #include "backend.h"
 #include "window.h"
 
@@ -271,10 +272,7 @@ void UpdateColours(const SDL_PixelFormat* format) {
     state.coloursFormat = format;
     for (int i = 0; i < 256; ++i) {
         uint8_t rgb[3];
-        for (int c = 0; c < 3; ++c) {
-            uint8_t v = gDevice.dac[i][c] & 0x3F;
-            rgb[c] = static_cast<uint8_t>((v << 2) | (v >> 4));
-        }
+        for (int c = 0; c < 3; ++c) rgb[c] = ExpandIntensity(gDevice.dac[i][c]);
         state.colours[i] = SDL_MapRGB(format, rgb[0], rgb[1], rgb[2]);
     }
 }

@@ -12,6 +12,7 @@
 
 #include "editor_fixture.h"
 #include "png/png_writer.h"
+#include "tilefile/tile_format.h"
 
 namespace {
 

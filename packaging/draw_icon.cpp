@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "png/png_writer.h"
+#include "tilefile/tile_format.h"
 
 namespace {
 

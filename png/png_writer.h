@@ -7,14 +7,6 @@
 #include <string>
 #include <vector>
 
-// A 6-bit colour-table intensity as 8 bits, 0 -> 0 and 63 -> 255, the way
-// the window shows it; only the low six bits count. Shifting the 8 bits
-// right by two gives the 6 bits back.
-constexpr uint8_t ExpandIntensity(uint8_t v) {
-    v &= 0x3F;
-    return static_cast<uint8_t>(v << 2 | v >> 4);
-}
-
 enum class PngColours { indexed, rgb, rgba };
 
 struct PngPictureRec {

@@ -1,6 +1,7 @@
 // The PNG writer, judged by libpng's reader: each kind of picture comes back
 // with every pixel as given, 8 bits deep and of its own colour type.
 #include "png/png_writer.h"
+#include "tilefile/tile_format.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

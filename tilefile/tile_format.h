@@ -9,6 +9,14 @@ constexpr uint32_t kPaletteBytes = 768;
 constexpr uint32_t kTilePixelBytes = 16384;  // the tiles of every geometry
 constexpr uint32_t kTileFileBytes = kPaletteBytes + kTilePixelBytes;
 
+// A 6-bit colour-table intensity as 8 bits, 0 -> 0 and 63 -> 255, the way
+// the window shows it; only the low six bits count. Shifting the 8 bits
+// right by two gives the 6 bits back.
+constexpr uint8_t ExpandIntensity(uint8_t v) {
+    v &= 0x3F;
+    return static_cast<uint8_t>(v << 2 | v >> 4);
+}
+
 struct TileGeometryRec {
     int16_t width, height, count;
 };

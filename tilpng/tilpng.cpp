@@ -8,6 +8,7 @@
 
 #include "../data/data.h"
 #include "png/png_writer.h"
+#include "../tilefile/tile_format.h"
 
 namespace {
 

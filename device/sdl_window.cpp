@@ -540,6 +540,8 @@ bool WaitForInput(int timeoutMs) {
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+bool QueueFresh() { return Clock::now() - state.lastPump < std::chrono::milliseconds(1); }
+
 void PumpWindow(bool mayWait) {
     if (!state.window || HostDisplayLost()) {
         if (mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(kNoWindowWaitMs));
@@ -548,7 +550,7 @@ void PumpWindow(bool mayWait) {
     if (!mayWait) {
         // A key test right after a poll finds the queue fresh; asking the
         // X server again would only cost system calls.
-        if (Clock::now() - state.lastPump >= std::chrono::milliseconds(1)) {
+        if (!QueueFresh()) {
             SDL_PumpEvents();
             state.lastPump = Clock::now();
         }
@@ -563,8 +565,16 @@ void PumpWindow(bool mayWait) {
     // display connection until an event or the timeout. The event stays
     // queued, to be taken in order.
     int wait = PacingWaitMs(state.pacing, ScreenChanged(), gDevice.hostButtons != 0, Clock::now());
-    bool arrived = WaitForInput(wait);
-    state.lastPump = Clock::now();
+    bool arrived;
+    if (wait == 0 && QueueFresh()) {
+        // The poll right after one that took input: no sleep, and as for a
+        // key test no new question to the X server.
+        SDL_Event event;
+        arrived = SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    } else {
+        arrived = WaitForInput(wait);
+        state.lastPump = Clock::now();
+    }
     if (!arrived)
         PacingQuietPoll(state.pacing);
     else if (TakeQueued(true))

@@ -18,12 +18,6 @@ bool WriteScreenPng(const std::string& path) {
     picture.pixels = gDevice.pixels;
     picture.palette = palette;
     picture.paletteEntries = 256;
-    std::vector<uint8_t> bytes;
     std::string problem;
-    if (!EncodePng(picture, bytes, problem)) return false;
-
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return WritePngFile(path, picture, problem);
 }

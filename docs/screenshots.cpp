@@ -100,13 +100,8 @@ protected:
         picture.pixels = screen.data();
         picture.palette = palette.data();
         picture.paletteEntries = 256;
-        std::vector<uint8_t> bytes;
         std::string problem;
-        ASSERT_TRUE(EncodePng(picture, bytes, problem)) << path << ": " << problem;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        ASSERT_TRUE(out) << "cannot write " << path;
+        ASSERT_TRUE(WritePngFile(path, picture, problem)) << "cannot write " << path << ": " << problem;
     }
 };
 

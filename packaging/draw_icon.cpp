@@ -55,19 +55,14 @@ std::vector<std::vector<Rgba>> ReadPicture(const std::string& path) {
     return picture;
 }
 
-bool WritePng(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
+void WritePng(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
     PngPictureRec picture;
     picture.width = size;
     picture.height = size;
     picture.colours = PngColours::rgba;
     picture.pixels = rgba.data();
-    std::vector<uint8_t> bytes;
     std::string problem;
-    if (!EncodePng(picture, bytes, problem)) Fail(path, problem);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    if (!WritePngFile(path, picture, problem)) Fail(path, problem);
 }
 
 }  // namespace
@@ -86,6 +81,6 @@ int main(int argc, char** argv) {
             const Rgba& p = picture[y / scale][x / scale];
             rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
         }
-    if (!WritePng(argv[3], static_cast<int>(size), rgba)) Fail(argv[3], "cannot write");
+    WritePng(argv[3], static_cast<int>(size), rgba);
     return 0;
 }

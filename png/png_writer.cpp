@@ -5,8 +5,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -98,5 +100,15 @@ bool EncodePng(const PngPictureRec& picture, std::vector<uint8_t>& bytes, std::s
         bytes.clear();
         problem = encoding.problem;
     }
+    return ok;
+}
+
+bool WritePngFile(const std::string& path, const PngPictureRec& picture, std::string& problem) {
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(picture, bytes, problem)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) != 0) ok = false;
+    if (!ok) problem = std::strerror(errno);
     return ok;
 }

@@ -24,3 +24,7 @@ struct PngPictureRec {
 // Replaces bytes with the picture as an 8-bit PNG. False when it cannot be
 // encoded, with libpng's reason in problem and bytes empty.
 bool EncodePng(const PngPictureRec& picture, std::vector<uint8_t>& bytes, std::string& problem);
+// Encodes the picture and writes it to path, for the tools and the tests'
+// screenshots (the programs' own outputs go through the safe output). False
+// with the reason in problem when either fails.
+bool WritePngFile(const std::string& path, const PngPictureRec& picture, std::string& problem);

@@ -67,13 +67,8 @@ bool WriteRgbPng(const std::string& path, const std::vector<uint8_t>& rgb) {
     picture.height = kHeight;
     picture.colours = PngColours::rgb;
     picture.pixels = rgb.data();
-    std::vector<uint8_t> bytes;
     std::string problem;
-    if (!EncodePng(picture, bytes, problem)) return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return WritePngFile(path, picture, problem);
 }
 
 int Compare(const std::string& tilePath, const std::string& shotPath, const std::string& expectedPath, int first,

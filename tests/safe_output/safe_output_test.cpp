@@ -584,17 +584,4 @@ TEST(SafeOutputSignals, AnIgnoredSignalLeavesTheOutputAlone) {
 
 }  // namespace
 
-// The stalls need libfail_io.so preloaded; without it, start again with it.
-int main(int argc, char** argv) {
-    const char* preload = std::getenv("LD_PRELOAD");
-    if (!preload || !std::strstr(preload, "libfail_io")) {
-        setenv("LD_PRELOAD", FAIL_IO_LIBRARY, 1);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
-        execv("/proc/self/exe", argv);
-        std::perror("cannot start again with libfail_io.so");
-        return 1;
-    }
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+#include "faults/fail_io_main.h"

@@ -18,6 +18,7 @@
 #include "device/runtime.h"
 #include "toolkit/toolkit.h"
 #include "xms/xms_driver.h"
+#include "statistics.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ double MicrosecondsEach(F&& f) {
     auto t0 = Clock::now();
     for (int i = 0; i < kRepetitions; ++i) f();
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kRepetitions;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void Row(const char* name, const std::vector<double>& v, const char* unit) {

@@ -19,6 +19,7 @@
 #include "editor/editor.h"
 #include "editor/tile_store.h"
 #include "toolkit/toolkit.h"
+#include "statistics.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ constexpr Rect kViews[] = {{12 + 3, 49 + 2, 31 * 9 + 8, 31 * 9 + 8}, {352, 147, 
     std::fprintf(stderr, "editor_ops_bench: %s\n", why);
     std::exit(1);
 }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // Nanoseconds per scroll over a batch; a multiple of 32 scrolls leaves the
 // tile as it was, which the caller checks.

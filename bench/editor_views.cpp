@@ -19,6 +19,7 @@
 #include "editor/editor.h"
 #include "editor/tile_store.h"
 #include "toolkit/toolkit.h"
+#include "statistics.h"
 
 namespace {
 
@@ -75,12 +76,6 @@ double NanosecondsEach(int batch, const std::function<void(int)>& step) {
 struct Figures {
     std::vector<double> op, floor, ratio;
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void Report(const char* name, const char* floorName, size_t bytes, size_t runs, const Figures& f) {
     auto min = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../tests/tilpng/hostile_pngs.h"
+#include "statistics.h"
 
 namespace {
 
@@ -95,12 +96,6 @@ RunRec Run(const std::string& tilpng, const InputRec& input) {
 void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(work + "/" + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 

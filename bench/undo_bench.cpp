@@ -21,6 +21,7 @@
 #include "editor/main_window.h"
 #include "editor/tile_store.h"
 #include "toolkit/toolkit.h"
+#include "statistics.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ using Clock = std::chrono::steady_clock;
     std::fprintf(stderr, "undo_bench: %s\n", why);
     std::exit(1);
 }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void Dispatch(int16_t code) {
     EventCode = code;

@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "../statistics.h"
 
 namespace {
 
@@ -90,14 +91,6 @@ struct CommandRec {
     std::string output;  // the .asm it writes, in work
     std::vector<double> times;
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::vector<double> Ratios(const CommandRec& a, const CommandRec& b) {
     std::vector<double> r;

@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "../statistics.h"
 
 namespace {
 
@@ -58,14 +59,6 @@ double Run(const std::vector<std::string>& argv) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(argv[0] + " failed");
     return ms;
 }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 struct CommandRec {
     const char* name;

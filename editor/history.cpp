@@ -37,7 +37,6 @@ struct HistoryRec {
     int64_t saved;    // the step number of the saved state; -1 when no step leads back to it
     // What the current command began with.
     bool strokeOpen;
-    Side strokeSide;
     bool wholePending, colourPending;
     int16_t pendingColour;
     uint8_t colourBefore[3];
@@ -160,12 +159,10 @@ void resetHistory() {
 void historyBeforeCommand(int16_t code) {
     bool stroke = code == kCmdGridLeft || code == kCmdGridRight;
     Side side = code == kCmdGridLeft ? kLeftSide : kRightSide;
-    bool held = code == kCmdGridLeft ? leftHeld : rightHeld;
-    if (!(stroke && held && history.strokeOpen && history.strokeSide == side)) CloseStroke();
+    if (!(stroke && history.strokeOpen && strokeContinues(side))) CloseStroke();
     if ((stroke && !history.strokeOpen) || IsWholeTileCommand(code)) {
         std::memcpy(tileBefore, WorkTile, TileBytes());
         history.strokeOpen = stroke;
-        history.strokeSide = side;
         history.wholePending = !stroke;
     }
     history.pendingColour = ColourOf(code);

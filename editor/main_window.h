@@ -34,6 +34,9 @@ void selectTool(int16_t code);
 // last step; endStroke forgets that cell, so the next press starts afresh.
 void applyTool(Side side);
 void endStroke();
+// Whether a grid pass of this side goes on the drag of the last one: the
+// button still held since then. The undo history groups a stroke by it.
+bool strokeContinues(Side side);
 void choosePaletteColour(Side side);
 
 // The colour-value boxes; component 1 red, 2 green, 3 blue.

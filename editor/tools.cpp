@@ -85,6 +85,11 @@ void ApplyAlong(int16_t col0, int16_t row0, int16_t col1, int16_t row1, int16_t 
 
 void endStroke() { stroke.going = false; }
 
+bool strokeContinues(Side side) {
+    bool held = side == kLeftSide ? leftHeld : rightHeld;
+    return held && stroke.going && stroke.side == side;
+}
+
 int16_t& sideColour(Side side) { return side == kLeftSide ? EditorState.leftColour : EditorState.rightColour; }
 
 void drawSwatch(Side side) {
@@ -114,9 +119,8 @@ void applyTool(Side side) {
     int16_t cell = EditorState.geometry.cellSize;
     int16_t col = static_cast<int16_t>(grid.clickX / cell), row = static_cast<int16_t>(grid.clickY / cell);
     int16_t colour = sideColour(side);
-    bool held = side == kLeftSide ? leftHeld : rightHeld;
     StrokeRec previous = stroke;
-    bool continues = held && previous.going && previous.side == side;
+    bool continues = strokeContinues(side);
     stroke = {true, side, col, row};
     if (EditorState.currentTool == kCmdToolPick) {
         int16_t picked = getPixel(col, row);

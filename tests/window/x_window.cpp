@@ -37,14 +37,27 @@ bool Viewable(Display* display, Window window) {
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+// A window listed by XQueryTree may be gone by the time it is asked about
+// (SDL makes and destroys windows of its own while it starts); that is no
+// error of the search, whose outermost call catches it.
+XErrorHandler otherErrors;
+int searchDepth;
+
+int IgnoreVanished(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    return otherErrors ? otherErrors(display, error) : 0;
+}
+
 }  // namespace
 
 // Depth-first, so that a window manager's frame around the window is no obstacle.
 Window FindWindow(Display* display, Window parent, const std::string& title) {
+    if (searchDepth == 0) otherErrors = XSetErrorHandler(IgnoreVanished);
+    ++searchDepth;
     Window root, parentOut, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
     Window found = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) count = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         if (WindowTitle(display, children[i]) == title && Viewable(display, children[i]))
             found = children[i];
@@ -52,6 +65,10 @@ Window FindWindow(Display* display, Window parent, const std::string& title) {
             found = FindWindow(display, children[i], title);
     }
     if (children) XFree(children);
+    if (--searchDepth == 0) {
+        XSync(display, False);
+        XSetErrorHandler(otherErrors);
+    }
     return found;
 }
 
